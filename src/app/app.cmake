@@ -1,0 +1,23 @@
+# The QML module "Orvelle": view models and QML-facing types (C++) with the screens (QML).
+# Included from the top-level CMakeLists so QML files keep their qml/... paths.
+qt_add_library(orvelle_app STATIC)
+target_include_directories(orvelle_app PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/app)
+target_link_libraries(orvelle_app PUBLIC
+    orvelle_core Qt6::Gui Qt6::Widgets Qt6::Qml Qt6::Quick Qt6::QuickControls2)
+
+set(ORVELLE_APP_SOURCES
+    src/app/app_startup.cpp src/app/app_startup.h
+)
+
+set(ORVELLE_QML_FILES
+    qml/MyApp.qml
+    qml/screens/HomeScreen.qml
+)
+
+qt_add_qml_module(orvelle_app
+    URI Orvelle
+    VERSION 1.0
+    OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/Orvelle
+    SOURCES ${ORVELLE_APP_SOURCES}
+    QML_FILES ${ORVELLE_QML_FILES}
+)

@@ -1,0 +1,4 @@
+#pragma once
+
+// Start-up of the app: opens the data, initialises reminders and shows the root view.
+int runOrvelle(int argc, char** argv);

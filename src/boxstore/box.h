@@ -1,0 +1,60 @@
+#pragma once
+
+#include "box_key.h"
+#include "value.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+namespace box {
+
+// One open box: all its entries in memory, in key order, backed by an append-only file.
+// Reads are synchronous. A put or remove changes the memory at once and completes later,
+// on the thread that owns the box, once its frame is durable in the file (or has failed and
+// been rolled back). Writes reach the file in the order they were started.
+class Box : public QObject
+{
+    Q_OBJECT
+public:
+    // Called once per write with an empty text on success, or the error.
+    using Done = std::function<void(const QString& error)>;
+
+    ~Box() override;
+
+    const QString& name() const;
+    bool isOpen() const;
+
+    int length() const;
+    bool contains(const BoxKey& key) const;
+    Value get(const BoxKey& key) const; // a null value when absent
+    QList<BoxKey> keys() const;
+    QList<Value> values() const;
+
+    void put(const BoxKey& key, const Value& value, Done done = {});
+    // Removing a key that is not present writes nothing, but still completes.
+    void remove(const BoxKey& key, Done done = {});
+
+    // Blocks until every write started so far has completed, running their completions.
+    // Returns false when one of them failed. For the command line and tests.
+    bool flush();
+
+    // Waits for pending writes, releases and deletes the lock file. Later writes fail with
+    // "Box has already been closed.".
+    void close();
+
+    // Frames in the file that a later frame replaced or deleted (as of the last completed write).
+    int obsoleteCount() const;
+
+    // Implementation is private to the store (box_store.cpp and its helpers).
+    class Private;
+
+private:
+    friend class BoxStore;
+    explicit Box(std::unique_ptr<Private> d);
+    std::unique_ptr<Private> d;
+};
+
+} // namespace box

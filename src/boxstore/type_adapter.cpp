@@ -1,0 +1,397 @@
+#include "type_adapter.h"
+
+#include <QHash>
+#include <QStringDecoder>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace box {
+
+namespace {
+
+constexpr int kMaxDepth = 64;
+constexpr quint8 kFirstObjectType = 32;
+// DateTime's range in milliseconds (100 000 000 days either side of the epoch).
+constexpr double kMaxMilliseconds = 8.64e15;
+
+using Kind = Value::Kind;
+
+} // namespace
+
+// ---- ValueWriter ----
+
+void ValueWriter::writeByte(quint8 v)
+{
+    m_bytes.append(char(v));
+}
+
+void ValueWriter::writeUint32(quint32 v)
+{
+    char b[4] = {char(v & 0xff), char((v >> 8) & 0xff), char((v >> 16) & 0xff),
+                 char((v >> 24) & 0xff)};
+    m_bytes.append(b, 4);
+}
+
+void ValueWriter::writeDouble(double v)
+{
+    quint64 bits;
+    std::memcpy(&bits, &v, 8);
+    char b[8];
+    for (int i = 0; i < 8; ++i)
+        b[i] = char((bits >> (8 * i)) & 0xff);
+    m_bytes.append(b, 8);
+}
+
+void ValueWriter::writeUtf8(const QString& v)
+{
+    const QByteArray utf8 = v.toUtf8();
+    writeUint32(quint32(utf8.size()));
+    m_bytes.append(utf8);
+}
+
+void ValueWriter::writeValue(const Value& v)
+{
+    const Kind kind = v.kind();
+    if (kind != Kind::Object)
+        writeByte(quint8(kind));
+    switch (kind) {
+    case Kind::Null:
+        break;
+    case Kind::Integer:
+        writeDouble(double(v.toInteger()));
+        break;
+    case Kind::Double:
+        writeDouble(v.toDouble());
+        break;
+    case Kind::Bool:
+        writeByte(v.toBool() ? 1 : 0);
+        break;
+    case Kind::Text:
+        writeUtf8(v.toText());
+        break;
+    case Kind::ByteList: {
+        const QByteArray b = v.toBytes();
+        writeUint32(quint32(b.size()));
+        m_bytes.append(b);
+        break;
+    }
+    case Kind::IntegerList:
+    case Kind::DoubleList:
+    case Kind::BoolList:
+    case Kind::TextList:
+        writeUint32(quint32(v.toList().size()));
+        for (const Value& e : v.toList()) {
+            if (kind == Kind::IntegerList)
+                writeDouble(double(e.toInteger()));
+            else if (kind == Kind::DoubleList)
+                writeDouble(e.toDouble());
+            else if (kind == Kind::BoolList)
+                writeByte(e.toBool() ? 1 : 0);
+            else
+                writeUtf8(e.toText());
+        }
+        break;
+    case Kind::List:
+        writeUint32(quint32(v.toList().size()));
+        for (const Value& e : v.toList())
+            writeValue(e);
+        break;
+    case Kind::Map:
+        writeUint32(quint32(v.toMap().size()));
+        for (const auto& [key, value] : v.toMap()) {
+            writeValue(key);
+            writeValue(value);
+        }
+        break;
+    case Kind::LocalDateTime:
+        writeDouble(double(v.toDateTime().toMSecsSinceEpoch()));
+        break;
+    case Kind::DateTime: {
+        const QDateTime dt = v.toDateTime();
+        writeDouble(double(dt.toMSecsSinceEpoch()));
+        // Anything not local (UTC, an offset, a named zone) is an instant: stored as UTC.
+        writeByte(dt.timeSpec() == Qt::LocalTime ? 0 : 1);
+        break;
+    }
+    case Kind::Object: {
+        const BoxObject& object = *v.toObject();
+        const TypeAdapter* adapter = m_adapters ? m_adapters->forObject(object) : nullptr;
+        Q_ASSERT_X(adapter, "ValueWriter", "object without a registered adapter");
+        if (!adapter) {
+            writeByte(quint8(Kind::Null));
+            break;
+        }
+        writeByte(quint8(kFirstObjectType + adapter->typeId()));
+        adapter->write(*this, object);
+        break;
+    }
+    }
+}
+
+// ---- ValueReader ----
+
+bool ValueReader::need(qsizetype n)
+{
+    if (!ok())
+        return false;
+    if (n < 0 || n > remaining()) {
+        fail(QStringLiteral("%1 bytes needed at offset %2, %3 left")
+                 .arg(n)
+                 .arg(m_pos)
+                 .arg(remaining()));
+        return false;
+    }
+    return true;
+}
+
+void ValueReader::fail(const QString& reason)
+{
+    if (m_error.isEmpty())
+        m_error = reason;
+}
+
+quint8 ValueReader::readByte()
+{
+    if (!need(1))
+        return 0;
+    return quint8(m_data[m_pos++]);
+}
+
+quint32 ValueReader::readUint32()
+{
+    if (!need(4))
+        return 0;
+    const auto* p = reinterpret_cast<const unsigned char*>(m_data + m_pos);
+    m_pos += 4;
+    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+}
+
+double ValueReader::readDouble()
+{
+    if (!need(8))
+        return 0;
+    quint64 bits = 0;
+    for (int i = 0; i < 8; ++i)
+        bits |= quint64(quint8(m_data[m_pos + i])) << (8 * i);
+    m_pos += 8;
+    double v;
+    std::memcpy(&v, &bits, 8);
+    return v;
+}
+
+QString ValueReader::readUtf8()
+{
+    const quint32 size = readUint32();
+    if (!need(qsizetype(size)))
+        return {};
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(QByteArrayView(m_data + m_pos, size));
+    if (decoder.hasError()) {
+        fail(QStringLiteral("invalid UTF-8 text at offset %1").arg(m_pos));
+        return {};
+    }
+    m_pos += size;
+    return text;
+}
+
+namespace {
+
+// An integer payload: the double's value without its fraction.
+qint64 doubleToInteger(double d, ValueReader& reader)
+{
+    if (!std::isfinite(d)) {
+        reader.fail(QStringLiteral("integer is not a finite number"));
+        return 0;
+    }
+    if (d >= 9.2233720368547758e18)
+        return std::numeric_limits<qint64>::max();
+    if (d <= -9.2233720368547758e18)
+        return std::numeric_limits<qint64>::min();
+    return qint64(d);
+}
+
+QDateTime millisecondsToDateTime(double ms, Qt::TimeSpec spec, ValueReader& reader)
+{
+    if (!std::isfinite(ms) || std::fabs(ms) > kMaxMilliseconds) {
+        reader.fail(QStringLiteral("date-time out of range"));
+        return {};
+    }
+    return QDateTime::fromMSecsSinceEpoch(qint64(ms), spec);
+}
+
+} // namespace
+
+Value ValueReader::readValue()
+{
+    const qsizetype start = m_pos;
+    const quint8 type = readByte();
+    if (!ok())
+        return {};
+    if (m_depth >= kMaxDepth) {
+        fail(QStringLiteral("values nested too deeply at offset %1").arg(start));
+        return {};
+    }
+    struct DepthGuard
+    {
+        int& depth;
+        DepthGuard(int& d)
+            : depth(++d)
+        {}
+        ~DepthGuard() { --depth; }
+    } guard(m_depth);
+
+    // Each element count is checked against the smallest size an element can have.
+    auto readCount = [this](qsizetype minElementSize) -> qsizetype {
+        const quint32 count = readUint32();
+        if (ok() && qsizetype(count) > remaining() / minElementSize) {
+            fail(QStringLiteral("count %1 at offset %2 runs past the end")
+                     .arg(count)
+                     .arg(m_pos - 4));
+            return 0;
+        }
+        return ok() ? qsizetype(count) : 0;
+    };
+
+    if (type >= kFirstObjectType) {
+        const TypeAdapter* adapter =
+            m_adapters ? m_adapters->byTypeId(type - kFirstObjectType) : nullptr;
+        if (!adapter) {
+            fail(QStringLiteral("unknown value type %1 at offset %2").arg(type).arg(start));
+            return {};
+        }
+        auto object = adapter->read(*this);
+        if (!ok() || !object) {
+            fail(QStringLiteral("object of type %1 at offset %2 cannot be read")
+                     .arg(type)
+                     .arg(start));
+            return {};
+        }
+        return Value::object(std::move(object));
+    }
+
+    switch (Kind(type)) {
+    case Kind::Null:
+        return {};
+    case Kind::Integer: {
+        const qint64 v = doubleToInteger(readDouble(), *this);
+        return ok() ? Value::integer(v) : Value();
+    }
+    case Kind::Double: {
+        const double v = readDouble();
+        return ok() ? Value::real(v) : Value();
+    }
+    case Kind::Bool: {
+        const quint8 v = readByte();
+        return ok() ? Value::boolean(v != 0) : Value();
+    }
+    case Kind::Text: {
+        QString v = readUtf8();
+        return ok() ? Value::text(v) : Value();
+    }
+    case Kind::ByteList: {
+        const qsizetype count = readCount(1);
+        if (!ok())
+            return {};
+        QByteArray bytes(m_data + m_pos, count);
+        m_pos += count;
+        return Value::bytes(bytes);
+    }
+    case Kind::IntegerList:
+    case Kind::DoubleList:
+    case Kind::BoolList:
+    case Kind::TextList: {
+        const Kind kind = Kind(type);
+        const qsizetype minSize = kind == Kind::BoolList ? 1 : kind == Kind::TextList ? 4 : 8;
+        const qsizetype count = readCount(minSize);
+        ValueList elements;
+        elements.reserve(size_t(count));
+        for (qsizetype i = 0; i < count && ok(); ++i) {
+            if (kind == Kind::IntegerList)
+                elements.push_back(Value::integer(doubleToInteger(readDouble(), *this)));
+            else if (kind == Kind::DoubleList)
+                elements.push_back(Value::real(readDouble()));
+            else if (kind == Kind::BoolList)
+                elements.push_back(Value::boolean(readByte() != 0));
+            else
+                elements.push_back(Value::text(readUtf8()));
+        }
+        return ok() ? Value::typedList(kind, std::move(elements)) : Value();
+    }
+    case Kind::List: {
+        const qsizetype count = readCount(1);
+        ValueList elements;
+        elements.reserve(size_t(count));
+        for (qsizetype i = 0; i < count && ok(); ++i)
+            elements.push_back(readValue());
+        return ok() ? Value::list(std::move(elements)) : Value();
+    }
+    case Kind::Map: {
+        const qsizetype count = readCount(2);
+        ValueMap entries;
+        entries.reserve(size_t(count));
+        // A repeated key replaces the earlier value in its place; keys are compared by their bytes.
+        QHash<QByteArray, size_t> indexByKeyBytes;
+        for (qsizetype i = 0; i < count && ok(); ++i) {
+            const qsizetype keyStart = m_pos;
+            Value key = readValue();
+            const QByteArray keyBytes(m_data + keyStart, m_pos - keyStart);
+            Value value = readValue();
+            if (!ok())
+                break;
+            const auto found = indexByKeyBytes.constFind(keyBytes);
+            if (found != indexByKeyBytes.constEnd()) {
+                entries[*found].second = std::move(value);
+            } else {
+                indexByKeyBytes.insert(keyBytes, entries.size());
+                entries.emplace_back(std::move(key), std::move(value));
+            }
+        }
+        return ok() ? Value::map(std::move(entries)) : Value();
+    }
+    case Kind::LocalDateTime: {
+        const QDateTime v = millisecondsToDateTime(readDouble(), Qt::LocalTime, *this);
+        return ok() ? Value::localDateTime(v) : Value();
+    }
+    case Kind::DateTime: {
+        const double ms = readDouble();
+        const quint8 utc = readByte();
+        const QDateTime v = millisecondsToDateTime(ms, utc ? Qt::UTC : Qt::LocalTime, *this);
+        return ok() ? Value::dateTime(v) : Value();
+    }
+    default:
+        fail(QStringLiteral("unknown value type %1 at offset %2").arg(type).arg(start));
+        return {};
+    }
+}
+
+// ---- AdapterRegistry ----
+
+bool AdapterRegistry::add(std::shared_ptr<const TypeAdapter> adapter)
+{
+    if (!adapter || adapter->typeId() > 223 || byTypeId(adapter->typeId()))
+        return false;
+    m_adapters.push_back(std::move(adapter));
+    return true;
+}
+
+const TypeAdapter* AdapterRegistry::byTypeId(quint8 typeId) const
+{
+    for (const auto& a : m_adapters) {
+        if (a->typeId() == typeId)
+            return a.get();
+    }
+    return nullptr;
+}
+
+const TypeAdapter* AdapterRegistry::forObject(const BoxObject& object) const
+{
+    for (const auto& a : m_adapters) {
+        if (a->handles(object))
+            return a.get();
+    }
+    return nullptr;
+}
+
+} // namespace box

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "value.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <typeinfo>
+
+namespace box {
+
+class AdapterRegistry;
+
+// Base of every application object that a box stores through a registered adapter.
+class BoxObject
+{
+public:
+    virtual ~BoxObject() = default;
+};
+
+// Appends the little-endian encoding of the box file format to a byte buffer.
+class ValueWriter
+{
+public:
+    explicit ValueWriter(const AdapterRegistry* adapters = nullptr)
+        : m_adapters(adapters)
+    {}
+
+    void writeByte(quint8 v);
+    void writeUint32(quint32 v);
+    void writeDouble(double v);
+    void writeUtf8(const QString& v); // 4-byte byte count, then the UTF-8 bytes
+    // One typed value: type byte and payload. Objects need an adapter registry.
+    void writeValue(const Value& v);
+
+    const QByteArray& bytes() const { return m_bytes; }
+    QByteArray take() { return std::move(m_bytes); }
+
+private:
+    const AdapterRegistry* m_adapters;
+    QByteArray m_bytes;
+};
+
+// Reads the encoding back. Every read checks what remains first; the first failure sticks,
+// later reads return neutral values, and error() tells what went wrong.
+class ValueReader
+{
+public:
+    ValueReader(const char* data, qsizetype size, const AdapterRegistry* adapters = nullptr)
+        : m_data(data)
+        , m_size(size)
+        , m_adapters(adapters)
+    {}
+
+    quint8 readByte();
+    quint32 readUint32();
+    double readDouble();
+    QString readUtf8();
+    Value readValue();
+
+    // Marks the read as failed (used by adapters for layouts they cannot accept).
+    void fail(const QString& reason);
+
+    bool ok() const { return m_error.isEmpty(); }
+    const QString& error() const { return m_error; }
+    qsizetype position() const { return m_pos; }
+    qsizetype remaining() const { return m_size - m_pos; }
+
+private:
+    bool need(qsizetype n);
+
+    const char* m_data;
+    qsizetype m_size;
+    qsizetype m_pos = 0;
+    const AdapterRegistry* m_adapters;
+    QString m_error;
+    int m_depth = 0;
+};
+
+// Writes and reads one application type, registered under a type id n (written as 32 + n).
+class TypeAdapter
+{
+public:
+    virtual ~TypeAdapter() = default;
+    virtual quint8 typeId() const = 0;
+    virtual bool handles(const BoxObject& object) const = 0;
+    virtual void write(ValueWriter& writer, const BoxObject& object) const = 0;
+    // Returns nullptr after calling reader.fail() when the bytes are not a valid object.
+    virtual std::shared_ptr<const BoxObject> read(ValueReader& reader) const = 0;
+};
+
+class AdapterRegistry
+{
+public:
+    // Fails (returns false) for an id above 223 or one already taken.
+    bool add(std::shared_ptr<const TypeAdapter> adapter);
+    const TypeAdapter* byTypeId(quint8 typeId) const;
+    const TypeAdapter* forObject(const BoxObject& object) const;
+
+private:
+    std::vector<std::shared_ptr<const TypeAdapter>> m_adapters;
+};
+
+} // namespace box

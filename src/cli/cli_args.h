@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Options of one command: "--name value" pairs from a known set, and positional arguments.
+class CliArgs
+{
+public:
+    // Fails with a one-line message for an unknown option or an option without its value.
+    static std::optional<CliArgs> parse(const QStringList& args, const QStringList& valueOptions,
+                                        QString* error);
+
+    std::optional<QString> value(const QString& option) const;
+    const QStringList& positionals() const { return m_positionals; }
+
+    // --documents, or the user's documents folder.
+    QString documentsDirectory() const;
+
+private:
+    QMap<QString, QString> m_values;
+    QStringList m_positionals;
+};

@@ -1,0 +1,37 @@
+#include "cli_command.h"
+#include "cli_commands.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int cliUsageError(CliIo& io, const CliCommand& command, const QString& message)
+{
+    io.err << "orvelle-cli: " << message << " (usage: orvelle-cli " << command.name << ' '
+           << command.usage << ")\n";
+    return cli_exit::usage;
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Orvelle"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    CliIo io{out, err};
+
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const QString name = args.isEmpty() ? QString() : args.takeFirst();
+    for (const CliCommand& command : cliCommands()) {
+        if (name == QLatin1String(command.name))
+            return command.run(args, io);
+    }
+    err << "orvelle-cli: "
+        << (name.isEmpty() ? QStringLiteral("missing command")
+                           : QStringLiteral("unknown command ") + name)
+        << "; commands:";
+    for (const CliCommand& command : cliCommands())
+        err << ' ' << command.name;
+    err << '\n';
+    return cli_exit::usage;
+}

@@ -1,0 +1,82 @@
+#include "plan_event.h"
+
+#include <QUuid>
+
+const DayPlan* HabitExceptions::find(const QString& dayKey) const
+{
+    for (const Entry& e : m_entries) {
+        if (e.first == dayKey)
+            return &e.second;
+    }
+    return nullptr;
+}
+
+void HabitExceptions::set(const QString& dayKey, const DayPlan& plan)
+{
+    for (Entry& e : m_entries) {
+        if (e.first == dayKey) {
+            e.second = plan;
+            return;
+        }
+    }
+    m_entries.append({dayKey, plan});
+}
+
+PlanEvent::PlanEvent(Init init)
+{
+    auto data = std::make_shared<Data>();
+    data->id = init.id ? *init.id : newId();
+    data->title = std::move(init.title);
+    data->startTime = std::move(init.startTime);
+    data->endTime = std::move(init.endTime);
+    data->location = std::move(init.location);
+    data->isImportant = init.isImportant;
+    data->isUrgent = init.isUrgent;
+    data->isCompleted = init.isCompleted;
+    data->sortOrder = init.sortOrder;
+    data->isHabit = init.isHabit;
+    data->streakDates = std::move(init.streakDates);
+    data->habitExceptions = std::move(init.habitExceptions);
+    data->isCountdown = init.isCountdown;
+    data->deadline = std::move(init.deadline);
+    d = std::move(data);
+}
+
+PlanEvent PlanEvent::copyWith(const Changes& c) const
+{
+    auto data = std::make_shared<Data>(*d);
+    auto keep = [](auto& field, const auto& change) {
+        if (change)
+            field = *change;
+    };
+    keep(data->title, c.title);
+    keep(data->startTime, c.startTime);
+    keep(data->endTime, c.endTime);
+    keep(data->location, c.location);
+    keep(data->isImportant, c.isImportant);
+    keep(data->isUrgent, c.isUrgent);
+    keep(data->isCompleted, c.isCompleted);
+    keep(data->sortOrder, c.sortOrder);
+    keep(data->streakDates, c.streakDates);
+    keep(data->habitExceptions, c.habitExceptions);
+    keep(data->deadline, c.deadline);
+    return PlanEvent(std::shared_ptr<const Data>(std::move(data)));
+}
+
+std::shared_ptr<const box::BoxObject> PlanEvent::boxObject() const
+{
+    return d;
+}
+
+std::optional<PlanEvent> PlanEvent::fromBoxObject(const std::shared_ptr<const box::BoxObject>& o)
+{
+    auto data = std::dynamic_pointer_cast<const Data>(o);
+    if (!data)
+        return std::nullopt;
+    return PlanEvent(std::move(data));
+}
+
+QString PlanEvent::newId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toLower();
+}

@@ -1,0 +1,8 @@
+#include "app_paths.h"
+
+#include <QStandardPaths>
+
+QString appDocumentsDirectory()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
