@@ -116,15 +116,16 @@ void ValueWriter::writeValue(const Value& v)
         break;
     }
     case Kind::Object: {
-        const BoxObject& object = *v.toObject();
-        const TypeAdapter* adapter = m_adapters ? m_adapters->forObject(object) : nullptr;
-        Q_ASSERT_X(adapter, "ValueWriter", "object without a registered adapter");
+        const BoxObject* object = v.toObject().get();
+        const TypeAdapter* adapter =
+            m_adapters && object ? m_adapters->forObject(*object) : nullptr;
         if (!adapter) {
-            writeByte(quint8(Kind::Null));
+            if (m_error.isEmpty())
+                m_error = QStringLiteral("no adapter is registered for the object");
             break;
         }
         writeByte(quint8(kFirstObjectType + adapter->typeId()));
-        adapter->write(*this, object);
+        adapter->write(*this, *object);
         break;
     }
     }

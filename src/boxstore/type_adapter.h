@@ -31,8 +31,12 @@ public:
     void writeUint32(quint32 v);
     void writeDouble(double v);
     void writeUtf8(const QString& v); // 4-byte byte count, then the UTF-8 bytes
-    // One typed value: type byte and payload. Objects need an adapter registry.
+    // One typed value: type byte and payload. Objects need an adapter registry; an object
+    // without an adapter makes the writer fail (see ok()) instead of writing something else.
     void writeValue(const Value& v);
+
+    bool ok() const { return m_error.isEmpty(); }
+    const QString& error() const { return m_error; }
 
     const QByteArray& bytes() const { return m_bytes; }
     QByteArray take() { return std::move(m_bytes); }
@@ -40,6 +44,7 @@ public:
 private:
     const AdapterRegistry* m_adapters;
     QByteArray m_bytes;
+    QString m_error;
 };
 
 // Reads the encoding back. Every read checks what remains first; the first failure sticks,

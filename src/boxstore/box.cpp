@@ -1,0 +1,232 @@
+#include "box.h"
+
+#include "box_private.h"
+#include "file_access.h"
+#include "type_adapter.h"
+
+#include <QMetaObject>
+
+namespace box {
+
+namespace {
+
+const QString kClosedError = QStringLiteral("Box has already been closed.");
+
+} // namespace
+
+Box::Private::Private(BoxFiles files, std::shared_ptr<FileAccess> fileAccess,
+                      const AdapterRegistry& adapters, const TypeAdapter* valueType, int lockFd,
+                      std::map<BoxKey, Value> entries, BoxWriter::State writerState)
+    : files(std::move(files))
+    , fileAccess(std::move(fileAccess))
+    , adapters(adapters)
+    , valueType(valueType)
+    , lockFd(lockFd)
+    , entries(std::move(entries))
+    , writer(std::make_unique<BoxWriter>(this->fileAccess, this->files, std::move(writerState),
+                                         [this] { scheduleDelivery(); }))
+{}
+
+void Box::Private::start(const BoxKey& key, std::optional<Value> value, bool deletion, Done done)
+{
+    const quint64 sequence = nextSequence++;
+    pending.push_back({sequence, std::move(done), false, key, {}});
+    if (!writer) {
+        completeNow(sequence, kClosedError);
+        return;
+    }
+    WriteOp op{sequence, key, {}, deletion, {}};
+    const auto present = entries.find(key);
+    if (deletion && present == entries.end()) {
+        writer->enqueue(std::move(op)); // nothing to write, but it completes in order
+        return;
+    }
+    if (!deletion && valueType &&
+        !(value->kind() == Value::Kind::Object && value->toObject() &&
+          valueType->handles(*value->toObject()))) {
+        op.error = QStringLiteral("Box \"%1\" holds only objects of type %2.")
+                       .arg(files.name)
+                       .arg(valueType->typeId());
+    } else {
+        encodeFrame(key, deletion ? nullptr : &*value, adapters, op.frame, &op.error);
+    }
+    if (op.error.isEmpty()) {
+        Pending& p = pending.back();
+        p.changedMemory = true;
+        if (present != entries.end())
+            p.previous = present->second;
+        if (deletion)
+            entries.erase(present);
+        else
+            entries.insert_or_assign(key, *value);
+    }
+    writer->enqueue(std::move(op));
+}
+
+void Box::Private::completeNow(quint64 sequence, const QString& error)
+{
+    readyResults.push_back({sequence, error});
+    scheduleDelivery();
+}
+
+void Box::Private::scheduleDelivery()
+{
+    QMetaObject::invokeMethod(
+        q, [this] { deliver(); }, Qt::QueuedConnection);
+}
+
+// Runs completions in the order the writes started. A failed write is undone so that memory
+// equals the durable state plus the writes still pending.
+bool Box::Private::deliver()
+{
+    if (delivering)
+        return true;
+    delivering = true;
+    bool allOk = true;
+    for (;;) {
+        std::vector<WriteResult> results =
+            writer ? writer->takeResults() : std::vector<WriteResult>{};
+        results.insert(results.end(), readyResults.begin(), readyResults.end());
+        readyResults.clear();
+        if (results.empty())
+            break;
+        for (const WriteResult& result : results) {
+            Q_ASSERT(!pending.empty() && pending.front().sequence == result.sequence);
+            Pending done = std::move(pending.front());
+            pending.pop_front();
+            if (!result.error.isEmpty()) {
+                allOk = false;
+                failedSinceFlush = true;
+                if (done.changedMemory)
+                    undo(done);
+            }
+            if (done.done)
+                done.done(result.error);
+        }
+    }
+    delivering = false;
+    return allOk;
+}
+
+void Box::Private::undo(const Pending& failed)
+{
+    // A later pending write of the same key stays applied; it now undoes to what this one did.
+    for (Pending& later : pending) {
+        if (later.changedMemory && later.key == failed.key) {
+            later.previous = failed.previous;
+            return;
+        }
+    }
+    if (failed.previous)
+        entries.insert_or_assign(failed.key, *failed.previous);
+    else
+        entries.erase(failed.key);
+}
+
+void Box::Private::releaseLock(bool deleteLockFile)
+{
+    if (lockFd < 0)
+        return;
+    // Deleted while still locked, so no other process can lock the file we are about to drop.
+    if (deleteLockFile)
+        fileAccess->remove(files.lockFile);
+    fileAccess->close(lockFd);
+    lockFd = -1;
+}
+
+Box::Box(std::unique_ptr<Private> d)
+    : d(std::move(d))
+{
+    this->d->q = this;
+}
+
+Box::~Box()
+{
+    // Pending writes still reach the file; their completions are dropped with the box.
+    d->writer.reset();
+    d->releaseLock(false);
+}
+
+const QString& Box::name() const
+{
+    return d->files.name;
+}
+
+bool Box::isOpen() const
+{
+    return d->writer != nullptr;
+}
+
+int Box::length() const
+{
+    return int(d->entries.size());
+}
+
+bool Box::contains(const BoxKey& key) const
+{
+    return d->entries.count(key) != 0;
+}
+
+Value Box::get(const BoxKey& key) const
+{
+    const auto it = d->entries.find(key);
+    return it == d->entries.end() ? Value() : it->second;
+}
+
+QList<BoxKey> Box::keys() const
+{
+    QList<BoxKey> keys;
+    keys.reserve(qsizetype(d->entries.size()));
+    for (const auto& entry : d->entries)
+        keys.append(entry.first);
+    return keys;
+}
+
+QList<Value> Box::values() const
+{
+    QList<Value> values;
+    values.reserve(qsizetype(d->entries.size()));
+    for (const auto& entry : d->entries)
+        values.append(entry.second);
+    return values;
+}
+
+void Box::put(const BoxKey& key, const Value& value, Done done)
+{
+    d->start(key, value, false, std::move(done));
+}
+
+void Box::remove(const BoxKey& key, Done done)
+{
+    d->start(key, std::nullopt, true, std::move(done));
+}
+
+bool Box::flush()
+{
+    if (d->writer)
+        d->writer->waitUntilIdle();
+    d->deliver();
+    return !std::exchange(d->failedSinceFlush, false);
+}
+
+void Box::close()
+{
+    if (!d->writer)
+        return;
+    flush();
+    // Completions may have started more writes: let them finish, and deliver their results last.
+    d->writer->waitUntilIdle();
+    for (WriteResult& result : d->writer->takeResults())
+        d->readyResults.push_back(std::move(result));
+    d->obsoleteAtClose = d->writer->obsoleteCount();
+    d->writer.reset();
+    d->releaseLock(true);
+    d->deliver();
+}
+
+int Box::obsoleteCount() const
+{
+    return d->writer ? d->writer->obsoleteCount() : d->obsoleteAtClose;
+}
+
+} // namespace box

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "box.h"
+#include "box_files.h"
+#include "box_writer.h"
+
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace box {
+
+class AdapterRegistry;
+class FileAccess;
+class TypeAdapter;
+
+class Box::Private
+{
+public:
+    // A started write that has not completed yet, with what it needs to be undone.
+    struct Pending
+    {
+        quint64 sequence = 0;
+        Done done;
+        bool changedMemory = false;
+        BoxKey key{0u};
+        std::optional<Value> previous; // the key's entry before this write
+    };
+
+    Private(BoxFiles files, std::shared_ptr<FileAccess> fileAccess, const AdapterRegistry& adapters,
+            const TypeAdapter* valueType, int lockFd, std::map<BoxKey, Value> entries,
+            BoxWriter::State writerState);
+
+    void start(const BoxKey& key, std::optional<Value> value, bool deletion, Done done);
+    void completeNow(quint64 sequence, const QString& error);
+    void scheduleDelivery();
+    bool deliver();
+    void undo(const Pending& failed);
+    void releaseLock(bool deleteLockFile);
+
+    Box* q = nullptr; // set by the box itself
+    const BoxFiles files;
+    const std::shared_ptr<FileAccess> fileAccess;
+    const AdapterRegistry& adapters;
+    const TypeAdapter* const valueType;
+    int lockFd;
+    std::map<BoxKey, Value> entries;
+    std::deque<Pending> pending;
+    std::vector<WriteResult> readyResults; // completed without the writer (box closed)
+    quint64 nextSequence = 1;
+    std::unique_ptr<BoxWriter> writer;
+    int obsoleteAtClose = 0;
+    bool delivering = false;
+    bool failedSinceFlush = false;
+};
+
+} // namespace box

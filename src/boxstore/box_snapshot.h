@@ -1,0 +1,53 @@
+#pragma once
+
+#include "box_key.h"
+#include "frame.h"
+#include "value.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <map>
+#include <optional>
+
+namespace box {
+
+class AdapterRegistry;
+
+struct FrameProblem
+{
+    qint64 offset = 0; // where the frame starts in the file
+    QString reason;
+};
+
+// What the frames of a box file hold. The one decoder of box files: opening a box uses it too.
+struct FrameScan
+{
+    std::map<BoxKey, Value> entries;
+    std::map<BoxKey, FrameSpan> liveFrames; // the frame holding each entry's current value
+    int frames = 0;                         // frames decoded
+    int obsolete = 0;                       // frames a later frame replaced or deleted
+    qint64 goodLength = 0;                  // end of the last frame decoded
+    // The frame where an untrusted tail starts (cut off, bad length, checksum mismatch); opening
+    // a box truncates the file there.
+    std::optional<FrameProblem> damage;
+    // A frame that passes its checksum but cannot be decoded; opening a box fails.
+    std::optional<FrameProblem> undecodable;
+};
+
+FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters);
+
+// A read-only look at a box on disk, for the command line: never writes, locks or truncates.
+struct BoxSnapshot
+{
+    QString filePath;                // the file read; empty when there is none
+    bool fromCompactionFile = false; // the box file is missing and its compaction file stands in
+    bool leftoverCompactionFile = false; // a compaction file lies beside the box file
+    QString readError;                   // the file exists but cannot be read
+    FrameScan scan;
+};
+
+BoxSnapshot readBoxSnapshot(const QString& directory, const QString& name,
+                            const AdapterRegistry& adapters);
+
+} // namespace box

@@ -1,0 +1,215 @@
+#include "box_writer.h"
+
+#include "file_access.h"
+
+#include <QDebug>
+
+#include <algorithm>
+
+namespace box {
+
+BoxWriter::BoxWriter(std::shared_ptr<FileAccess> files, BoxFiles names, State state,
+                     std::function<void()> resultsReady)
+    : m_files(std::move(files))
+    , m_names(std::move(names))
+    , m_state(std::move(state))
+    , m_obsolete(m_state.obsolete)
+    , m_resultsReady(std::move(resultsReady))
+{
+    m_thread = std::thread([this] { run(); });
+}
+
+BoxWriter::~BoxWriter()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_all();
+    m_thread.join();
+    if (m_state.fd >= 0)
+        m_files->close(m_state.fd);
+}
+
+void BoxWriter::enqueue(WriteOp op)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_queue.push_back(std::move(op));
+    }
+    m_wake.notify_one();
+}
+
+std::vector<WriteResult> BoxWriter::takeResults()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_results, {});
+}
+
+void BoxWriter::waitUntilIdle()
+{
+    std::unique_lock lock(m_mutex);
+    m_idle.wait(lock, [this] { return m_queue.empty() && !m_busy; });
+}
+
+void BoxWriter::run()
+{
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+        if (m_queue.empty())
+            return; // stopping, and everything is written
+        std::vector<WriteOp> batch(std::make_move_iterator(m_queue.begin()),
+                                   std::make_move_iterator(m_queue.end()));
+        m_queue.clear();
+        m_busy = true;
+        lock.unlock();
+        writeBatch(batch);
+        lock.lock();
+        m_busy = false;
+        if (m_queue.empty())
+            m_idle.notify_all();
+    }
+}
+
+void BoxWriter::writeBatch(std::vector<WriteOp>& batch)
+{
+    QByteArray bytes;
+    for (const WriteOp& op : batch) {
+        if (op.error.isEmpty())
+            bytes += op.frame;
+    }
+    const QString error = bytes.isEmpty() ? QString() : append(bytes);
+    if (error.isEmpty()) {
+        qint64 offset = m_state.end;
+        for (const WriteOp& op : batch) {
+            if (!op.error.isEmpty() || op.frame.isEmpty())
+                continue;
+            const FrameSpan span{offset, op.frame.size()};
+            if (recordFrame(m_state.liveFrames, op.key, span, op.deletion))
+                ++m_state.obsolete;
+            offset += span.length;
+        }
+        m_state.end = offset;
+        m_obsolete = m_state.obsolete;
+    }
+    {
+        std::lock_guard lock(m_mutex);
+        for (const WriteOp& op : batch) {
+            const bool wrote = op.error.isEmpty() && !op.frame.isEmpty();
+            m_results.push_back({op.sequence, !op.error.isEmpty() ? op.error
+                                              : wrote             ? error
+                                                                  : QString()});
+        }
+    }
+    m_resultsReady();
+    if (error.isEmpty() && compactionDue(m_state.obsolete, m_state.liveFrames.size()))
+        compact();
+}
+
+// Appends at the end of the last durable frame and syncs. On failure cuts the file back there,
+// so the file again holds exactly the durable frames.
+QString BoxWriter::append(const QByteArray& bytes)
+{
+    if (!m_broken.isEmpty())
+        return m_broken;
+    qint64 written = 0;
+    int e = m_files->write(m_state.fd, m_state.end, bytes, written);
+    QString error;
+    if (e != 0)
+        error = QStringLiteral("Cannot write %1: %2").arg(m_names.boxFile, errorText(e));
+    else if ((e = m_files->dataSync(m_state.fd)) != 0)
+        error = QStringLiteral("Cannot sync %1: %2").arg(m_names.boxFile, errorText(e));
+    if (error.isEmpty())
+        return {};
+    const int cut = m_files->truncate(m_state.fd, m_state.end);
+    const int cutSync = cut == 0 ? m_files->dataSync(m_state.fd) : cut;
+    if (cut != 0 || cutSync != 0) {
+        // Frames of failed writes may remain in the file: refuse further writes rather than
+        // let the file and the memory drift apart.
+        m_broken = QStringLiteral("Cannot cut %1 back after a failed write: %2")
+                       .arg(m_names.boxFile, errorText(cutSync));
+        qWarning().noquote() << m_broken;
+    }
+    return error;
+}
+
+QString BoxWriter::copyLiveFrames(std::map<BoxKey, FrameSpan>& compacted, qint64& length)
+{
+    QByteArray file;
+    if (const int e = m_files->readAll(m_state.fd, file); e != 0)
+        return QStringLiteral("cannot read the box file: %1").arg(errorText(e));
+
+    std::vector<std::pair<BoxKey, FrameSpan>> frames(m_state.liveFrames.begin(),
+                                                     m_state.liveFrames.end());
+    std::sort(frames.begin(), frames.end(),
+              [](const auto& a, const auto& b) { return a.second.offset < b.second.offset; });
+    QByteArray bytes;
+    for (const auto& [key, span] : frames) {
+        if (span.offset + span.length > file.size())
+            return QStringLiteral("the box file is shorter than the frame at offset %1")
+                .arg(span.offset);
+        compacted.emplace(key, FrameSpan{bytes.size(), span.length});
+        bytes.append(file.constData() + span.offset, span.length);
+    }
+
+    int fd = -1;
+    int e = m_files->open(m_names.compactionFile, FileAccess::OpenMode::WriteTruncated, fd);
+    if (e != 0)
+        return QStringLiteral("cannot create %1: %2").arg(m_names.compactionFile, errorText(e));
+    qint64 written = 0;
+    e = m_files->write(fd, 0, bytes, written);
+    if (e == 0)
+        e = m_files->sync(fd);
+    const int closed = m_files->close(fd);
+    if (e == 0)
+        e = closed;
+    if (e != 0) {
+        m_files->remove(m_names.compactionFile);
+        return QStringLiteral("cannot write %1: %2").arg(m_names.compactionFile, errorText(e));
+    }
+    length = bytes.size();
+    return {};
+}
+
+// Rewrites the box file with only the frames of live keys. The compaction file is synced before
+// it replaces the box file, and the directory after, so a crash leaves one complete box.
+void BoxWriter::compact()
+{
+    if (!m_broken.isEmpty())
+        return;
+    std::map<BoxKey, FrameSpan> compacted;
+    qint64 length = 0;
+    QString error = copyLiveFrames(compacted, length);
+    if (error.isEmpty()) {
+        if (const int e = m_files->rename(m_names.compactionFile, m_names.boxFile); e != 0) {
+            m_files->remove(m_names.compactionFile);
+            error =
+                QStringLiteral("cannot rename %1: %2").arg(m_names.compactionFile, errorText(e));
+        }
+    }
+    if (!error.isEmpty()) {
+        qWarning().noquote()
+            << QStringLiteral("Compaction of %1 failed: %2").arg(m_names.boxFile, error);
+        return;
+    }
+    // The rename is done: from here on the compacted file is the box.
+    if (const int e = m_files->syncDirectory(m_names.directory); e != 0)
+        qWarning().noquote()
+            << QStringLiteral("Cannot sync %1: %2").arg(m_names.directory, errorText(e));
+    int fd = -1;
+    if (const int e = m_files->open(m_names.boxFile, FileAccess::OpenMode::ReadWrite, fd); e != 0) {
+        m_broken = QStringLiteral("Cannot reopen %1 after compaction: %2")
+                       .arg(m_names.boxFile, errorText(e));
+        qWarning().noquote() << m_broken;
+        return;
+    }
+    m_files->close(m_state.fd);
+    m_state.fd = fd;
+    m_state.end = length;
+    m_state.liveFrames = std::move(compacted);
+    m_state.obsolete = 0;
+    m_obsolete = 0;
+}
+
+} // namespace box

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "box_key.h"
+#include "value.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <map>
+
+namespace box {
+
+class AdapterRegistry;
+
+// A frame: 4-byte little-endian length L (>= 8, itself and the checksum included), the key,
+// the typed value (absent in a deletion frame), and the CRC-32 of bytes 0 .. L-5.
+constexpr qint64 kFrameOverhead = 8;
+constexpr int kMaxTextKeyBytes = 255;
+
+quint32 frameChecksum(QByteArrayView bytes);
+
+// Encodes a normal frame, or a deletion frame when `value` is null. Fails with a reason for a
+// key that is too long or a value that cannot be written.
+bool encodeFrame(const BoxKey& key, const Value* value, const AdapterRegistry& adapters,
+                 QByteArray& frame, QString* error);
+
+struct FrameSpan
+{
+    qint64 offset = 0;
+    qint64 length = 0;
+};
+
+// Records a frame in the index of live frames. Returns true when it makes an earlier frame
+// obsolete (it replaced or deleted a key that was present).
+bool recordFrame(std::map<BoxKey, FrameSpan>& liveFrames, const BoxKey& key, FrameSpan span,
+                 bool deletion);
+
+// The store compacts once more than 60 frames are obsolete and they exceed 15% of the live keys.
+bool compactionDue(int obsolete, size_t liveKeys);
+
+} // namespace box
