@@ -5,9 +5,26 @@
 #include <span>
 
 // Every command of orvelle-cli; each lives in its own <name>_command.cpp.
+int runExport(const QStringList& args, CliIo& io);
+int runImport(const QStringList& args, CliIo& io);
+int runCheck(const QStringList& args, CliIo& io);
 
 inline std::span<const CliCommand> cliCommands()
 {
-    static const CliCommand commands[] = {};
+    static const CliCommand commands[] = {
+        {"export", "[--documents DIR]", runExport},
+        {"import", "FILE|- [--documents DIR]", runImport},
+        {"check", "[--documents DIR]", runCheck},
+    };
     return commands;
+}
+
+// The table entry of a command, for its usage line.
+inline const CliCommand& cliCommand(const char* name)
+{
+    for (const CliCommand& command : cliCommands()) {
+        if (qstrcmp(command.name, name) == 0)
+            return command;
+    }
+    Q_UNREACHABLE();
 }

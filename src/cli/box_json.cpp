@@ -1,0 +1,368 @@
+#include "box_json.h"
+
+#include <QRegularExpression>
+#include <QStringDecoder>
+
+#include <cmath>
+
+namespace box_json {
+
+using box::Value;
+using Kind = box::Value::Kind;
+
+QString quote(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 2);
+    out += QLatin1Char('"');
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case '"':
+            out += QLatin1String("\\\"");
+            break;
+        case '\\':
+            out += QLatin1String("\\\\");
+            break;
+        case '\n':
+            out += QLatin1String("\\n");
+            break;
+        case '\r':
+            out += QLatin1String("\\r");
+            break;
+        case '\t':
+            out += QLatin1String("\\t");
+            break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += QLatin1Char('"');
+    return out;
+}
+
+QString dateTime(const QDateTime& value)
+{
+    if (value.timeSpec() == Qt::LocalTime)
+        return value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    return value.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
+}
+
+namespace {
+
+QString number(double d)
+{
+    if (!std::isfinite(d))
+        return QStringLiteral("null");
+    QString text = QString::number(d, 'g', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')) && !text.contains(QLatin1Char('e')))
+        text += QLatin1String(".0");
+    return text;
+}
+
+} // namespace
+
+QString write(const Value& v)
+{
+    switch (v.kind()) {
+    case Kind::Null:
+    case Kind::Object:
+        return QStringLiteral("null");
+    case Kind::Integer:
+        return QString::number(v.toInteger());
+    case Kind::Double:
+        return number(v.toDouble());
+    case Kind::Bool:
+        return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case Kind::Text:
+        return quote(v.toText());
+    case Kind::ByteList: {
+        QStringList items;
+        for (const char b : v.toBytes())
+            items << QString::number(quint8(b));
+        return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
+    case Kind::LocalDateTime:
+    case Kind::DateTime:
+        return quote(dateTime(v.toDateTime()));
+    case Kind::Map: {
+        QStringList members;
+        for (const auto& [key, value] : v.toMap()) {
+            const QString name = key.kind() == Kind::Text ? key.toText() : write(key);
+            members << quote(name) + QLatin1Char(':') + write(value);
+        }
+        return QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}');
+    }
+    default: {
+        QStringList items;
+        for (const Value& e : v.toList())
+            items << write(e);
+        return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
+    }
+}
+
+namespace {
+
+class Parser
+{
+public:
+    explicit Parser(const QByteArray& json)
+        : m_json(json)
+    {}
+
+    Value document(QString* error)
+    {
+        Value v = value(0);
+        skipSpace();
+        if (m_error.isEmpty() && m_pos != m_json.size())
+            fail(QStringLiteral("unexpected text after the document"));
+        if (!m_error.isEmpty()) {
+            *error = QStringLiteral("invalid JSON at byte %1: %2").arg(m_pos).arg(m_error);
+            return {};
+        }
+        return v;
+    }
+
+private:
+    static constexpr int kMaxDepth = 64;
+
+    void fail(const QString& reason)
+    {
+        if (m_error.isEmpty())
+            m_error = reason;
+    }
+    void skipSpace()
+    {
+        while (m_pos < m_json.size() && QByteArrayView(" \t\r\n").contains(m_json[m_pos]))
+            ++m_pos;
+    }
+    bool consume(char c)
+    {
+        skipSpace();
+        if (m_pos < m_json.size() && m_json[m_pos] == c) {
+            ++m_pos;
+            return true;
+        }
+        return false;
+    }
+    bool literal(const char* word)
+    {
+        const qsizetype n = qsizetype(qstrlen(word));
+        if (m_json.mid(m_pos, n) != word)
+            return false;
+        m_pos += n;
+        return true;
+    }
+
+    Value value(int depth)
+    {
+        if (depth > kMaxDepth) {
+            fail(QStringLiteral("nested too deeply"));
+            return {};
+        }
+        skipSpace();
+        if (m_pos >= m_json.size()) {
+            fail(QStringLiteral("unexpected end"));
+            return {};
+        }
+        const char c = m_json[m_pos];
+        if (c == '{')
+            return object(depth);
+        if (c == '[')
+            return array(depth);
+        if (c == '"')
+            return Value::text(string());
+        if (literal("null"))
+            return {};
+        if (literal("true"))
+            return Value::boolean(true);
+        if (literal("false"))
+            return Value::boolean(false);
+        return numberValue();
+    }
+
+    Value object(int depth)
+    {
+        ++m_pos;
+        box::ValueMap entries;
+        if (consume('}'))
+            return Value::map(std::move(entries));
+        do {
+            skipSpace();
+            if (m_pos >= m_json.size() || m_json[m_pos] != '"') {
+                fail(QStringLiteral("expected a member name"));
+                return {};
+            }
+            const QString name = string();
+            if (!consume(':')) {
+                fail(QStringLiteral("expected ':'"));
+                return {};
+            }
+            Value v = value(depth + 1);
+            if (!m_error.isEmpty())
+                return {};
+            entries.emplace_back(Value::text(name), std::move(v));
+        } while (consume(','));
+        if (!consume('}'))
+            fail(QStringLiteral("expected ',' or '}'"));
+        return Value::map(std::move(entries));
+    }
+
+    Value array(int depth)
+    {
+        ++m_pos;
+        box::ValueList items;
+        if (consume(']'))
+            return Value::list(std::move(items));
+        do {
+            items.push_back(value(depth + 1));
+            if (!m_error.isEmpty())
+                return {};
+        } while (consume(','));
+        if (!consume(']'))
+            fail(QStringLiteral("expected ',' or ']'"));
+        return Value::list(std::move(items));
+    }
+
+    QString string()
+    {
+        ++m_pos; // opening quote
+        QByteArray utf8;
+        while (m_pos < m_json.size()) {
+            const char c = m_json[m_pos++];
+            if (c == '"') {
+                QStringDecoder decoder(QStringDecoder::Utf8);
+                QString text = decoder.decode(utf8);
+                if (decoder.hasError())
+                    fail(QStringLiteral("invalid UTF-8 in a string"));
+                return text;
+            }
+            if (quint8(c) < 0x20) {
+                fail(QStringLiteral("control character in a string"));
+                return {};
+            }
+            if (c != '\\') {
+                utf8 += c;
+                continue;
+            }
+            if (m_pos >= m_json.size())
+                break;
+            const char e = m_json[m_pos++];
+            switch (e) {
+            case '"':
+                utf8 += '"';
+                break;
+            case '\\':
+                utf8 += '\\';
+                break;
+            case '/':
+                utf8 += '/';
+                break;
+            case 'b':
+                utf8 += '\b';
+                break;
+            case 'f':
+                utf8 += '\f';
+                break;
+            case 'n':
+                utf8 += '\n';
+                break;
+            case 'r':
+                utf8 += '\r';
+                break;
+            case 't':
+                utf8 += '\t';
+                break;
+            case 'u': {
+                char32_t code = hex4();
+                if (code >= 0xD800 && code < 0xDC00 && literal("\\u")) {
+                    const char32_t low = hex4();
+                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                }
+                utf8 += QString::fromUcs4(&code, 1).toUtf8();
+                break;
+            }
+            default:
+                fail(QStringLiteral("bad escape"));
+                return {};
+            }
+        }
+        fail(QStringLiteral("unterminated string"));
+        return {};
+    }
+
+    char32_t hex4()
+    {
+        bool ok = false;
+        const uint v = m_json.mid(m_pos, 4).toUInt(&ok, 16);
+        if (!ok || m_pos + 4 > m_json.size()) {
+            fail(QStringLiteral("bad \\u escape"));
+            return 0xFFFD;
+        }
+        m_pos += 4;
+        return char32_t(v);
+    }
+
+    Value numberValue()
+    {
+        static const QRegularExpression pattern(
+            QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?"));
+        const QString rest = QString::fromLatin1(m_json.mid(m_pos, 400));
+        const auto match = pattern.match(rest);
+        if (!match.hasMatch() || match.capturedLength() == 0) {
+            fail(QStringLiteral("unexpected character"));
+            return {};
+        }
+        m_pos += match.capturedLength();
+        const QString text = match.captured(0);
+        if (match.captured(2).isEmpty() && match.captured(3).isEmpty()) {
+            bool ok = false;
+            const qint64 i = text.toLongLong(&ok);
+            if (ok)
+                return Value::integer(i);
+        }
+        return Value::real(text.toDouble());
+    }
+
+    const QByteArray& m_json;
+    qsizetype m_pos = 0;
+    QString m_error;
+};
+
+} // namespace
+
+Value parse(const QByteArray& json, QString* error)
+{
+    return Parser(json).document(error);
+}
+
+QDateTime parseDateTime(const QString& text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?"
+                       ")?(Z|[+-]\\d{2}:\\d{2})?$"));
+    const auto m = pattern.match(text);
+    if (!m.hasMatch())
+        return {};
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QString fraction = m.captured(7).leftJustified(3, QLatin1Char('0'));
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(),
+                     m.captured(7).isEmpty() ? 0 : fraction.toInt());
+    if (!date.isValid() || !time.isValid())
+        return {};
+    const QString zone = m.captured(8);
+    if (zone.isEmpty())
+        return QDateTime(date, time, Qt::LocalTime);
+    int offset = 0;
+    if (zone != QLatin1String("Z")) {
+        offset = (zone.mid(1, 2).toInt() * 60 + zone.mid(4, 2).toInt()) * 60;
+        if (zone.startsWith(QLatin1Char('-')))
+            offset = -offset;
+    }
+    return QDateTime(date, time, Qt::OffsetFromUTC, offset).toUTC();
+}
+
+} // namespace box_json

@@ -1,0 +1,35 @@
+#include "box_json.h"
+#include "box_reading.h"
+#include "cli_args.h"
+#include "cli_commands.h"
+#include "plan_event_json.h"
+#include "providers/app_boxes.h"
+
+// Prints {"plan_events": [...], "app_settings": {...}} from a read-only snapshot of the boxes.
+int runExport(const QStringList& args, CliIo& io)
+{
+    QString error;
+    const auto options = CliArgs::parse(args, {QStringLiteral("--documents")}, &error);
+    if (!options || !options->positionals().isEmpty())
+        return cliUsageError(io, cliCommand("export"),
+                             options ? QStringLiteral("unexpected argument") : error);
+    const QString dir = options->documentsDirectory();
+
+    box::FrameScan events;
+    box::FrameScan settings;
+    if (!readAppBox(dir, AppBoxes::kPlanEvents, io.err, events) ||
+        !readAppBox(dir, AppBoxes::kSettings, io.err, settings))
+        return cli_exit::failed;
+
+    QStringList eventJson;
+    for (const auto& [key, value] : events.entries) {
+        if (auto event = PlanEvent::fromBoxObject(value.toObject()))
+            eventJson << box_json::write(plan_event_json::toValue(*event));
+    }
+    QStringList settingJson;
+    for (const auto& [key, value] : settings.entries)
+        settingJson << box_json::quote(key.toString()) + QLatin1Char(':') + box_json::write(value);
+    io.out << "{\"plan_events\":[" << eventJson.join(QLatin1Char(',')) << "],\"app_settings\":{"
+           << settingJson.join(QLatin1Char(',')) << "}}\n";
+    return cli_exit::ok;
+}

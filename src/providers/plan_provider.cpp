@@ -1,0 +1,101 @@
+#include "plan_provider.h"
+
+#include "boxstore/box.h"
+#include "models/day_rules.h"
+
+#include <QPointer>
+
+namespace {
+
+QList<PlanEvent> eventsOf(const box::Box& box)
+{
+    QList<PlanEvent> events;
+    const QList<box::Value> values = box.values();
+    events.reserve(values.size());
+    for (const box::Value& v : values) {
+        if (auto event = PlanEvent::fromBoxObject(v.toObject()))
+            events.append(*event);
+    }
+    return events;
+}
+
+} // namespace
+
+PlanEventsNotifier::PlanEventsNotifier(box::Box* box, QObject* parent)
+    : QObject(parent)
+    , m_box(box)
+    , m_state(eventsOf(*box))
+{}
+
+std::optional<PlanEvent> PlanEventsNotifier::find(const QString& id) const
+{
+    for (const PlanEvent& e : m_state) {
+        if (e.id() == id)
+            return e;
+    }
+    return std::nullopt;
+}
+
+void PlanEventsNotifier::addEvent(const PlanEvent& event)
+{
+    QPointer<PlanEventsNotifier> self(this);
+    const QString id = event.id();
+    m_box->put(id, box::Value::object(event.boxObject()), [self, id](const QString& error) {
+        if (self)
+            self->publishWhenWritten(QStringLiteral("addEvent"), id, error);
+    });
+}
+
+void PlanEventsNotifier::deleteEvent(const PlanEvent& event)
+{
+    QPointer<PlanEventsNotifier> self(this);
+    const QString id = event.id();
+    m_box->remove(id, [self, id](const QString& error) {
+        if (self)
+            self->publishWhenWritten(QStringLiteral("deleteEvent"), id, error);
+    });
+}
+
+void PlanEventsNotifier::toggleComplete(const PlanEvent& event, std::optional<QDateTime> date)
+{
+    if (event.isHabit() && date && date->isValid()) {
+        const QDateTime day = dayrules::day(*date);
+        QList<QDateTime> days = event.streakDates().value_or(QList<QDateTime>());
+        const auto removed =
+            days.removeIf([&](const QDateTime& d) { return dayrules::sameDay(d, day); });
+        if (removed == 0)
+            days.append(day);
+        addEvent(event.copyWith({.streakDates = days}));
+        return;
+    }
+    addEvent(event.copyWith({.isCompleted = !event.isCompleted()}));
+}
+
+void PlanEventsNotifier::deleteEventById(const QString& id)
+{
+    if (auto event = find(id))
+        deleteEvent(*event);
+}
+
+void PlanEventsNotifier::toggleCompleteById(const QString& id, const QDateTime& date)
+{
+    if (auto event = find(id))
+        toggleComplete(*event, date.isValid() ? std::optional(date) : std::nullopt);
+}
+
+void PlanEventsNotifier::publishWhenWritten(const QString& operation, const QString& id,
+                                            const QString& error)
+{
+    if (!error.isEmpty()) {
+        // The box has rolled its memory back; the published list stays as it was.
+        qWarning().noquote() << operation << id << "failed:" << error;
+        return;
+    }
+    publish();
+}
+
+void PlanEventsNotifier::publish()
+{
+    m_state = eventsOf(*m_box);
+    emit stateChanged();
+}

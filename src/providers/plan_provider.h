@@ -1,0 +1,51 @@
+#pragma once
+
+#include "models/plan_event.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+
+#include <optional>
+
+namespace box {
+class Box;
+}
+
+// The single owner of the list of plan events. Every operation writes through to the plan
+// events box and publishes a new list only once its write has completed; operations are
+// applied in the order they were started.
+class PlanEventsNotifier : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int count READ count NOTIFY stateChanged)
+public:
+    explicit PlanEventsNotifier(box::Box* box, QObject* parent = nullptr);
+
+    // All plan events in the box's key order (ids ascending by UTF-16 code units).
+    const QList<PlanEvent>& state() const { return m_state; }
+    int count() const { return int(m_state.size()); }
+    std::optional<PlanEvent> find(const QString& id) const;
+
+    // Adds the event, or replaces the stored one with the same id.
+    void addEvent(const PlanEvent& event);
+    // Only the id counts; deleting an id that is not stored writes nothing.
+    void deleteEvent(const PlanEvent& event);
+    // A habit given a date checks that day in or out; everything else flips isCompleted.
+    void toggleComplete(const PlanEvent& event, std::optional<QDateTime> date = std::nullopt);
+
+    // For QML, which holds ids rather than events. Unknown ids are ignored.
+    Q_INVOKABLE void deleteEventById(const QString& id);
+    Q_INVOKABLE void toggleCompleteById(const QString& id, const QDateTime& date = {});
+
+signals:
+    // Once per completed operation, even when nothing changed.
+    void stateChanged();
+
+private:
+    void publishWhenWritten(const QString& operation, const QString& id, const QString& error);
+    void publish();
+
+    box::Box* m_box;
+    QList<PlanEvent> m_state;
+};
