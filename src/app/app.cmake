@@ -7,11 +7,19 @@ target_link_libraries(orvelle_app PUBLIC
 
 set(ORVELLE_APP_SOURCES
     src/app/app_startup.cpp src/app/app_startup.h
+    src/app/qml_providers.cpp src/app/qml_providers.h
+    src/app/theme_scheme.cpp src/app/theme_scheme.g.cpp src/app/theme_scheme.h
+    src/app/app_theme.cpp src/app/app_theme.h
+    src/app/calendar_paging.cpp src/app/calendar_paging.h
 )
 
 set(ORVELLE_QML_FILES
     qml/MyApp.qml
     qml/screens/HomeScreen.qml
+    qml/screens/InputBarSlot.qml
+    qml/screens/TabPlaceholder.qml
+    qml/widgets/HomeTabBar.qml
+    qml/widgets/TabFader.qml
 )
 
 qt_add_qml_module(orvelle_app
