@@ -8,6 +8,7 @@
 int runExport(const QStringList& args, CliIo& io);
 int runImport(const QStringList& args, CliIo& io);
 int runCheck(const QStringList& args, CliIo& io);
+int runParse(const QStringList& args, CliIo& io);
 
 inline std::span<const CliCommand> cliCommands()
 {
@@ -15,6 +16,7 @@ inline std::span<const CliCommand> cliCommands()
         {"export", "[--documents DIR]", runExport},
         {"import", "FILE|- [--documents DIR]", runImport},
         {"check", "[--documents DIR]", runCheck},
+        {"parse", "[--now yyyy-MM-ddTHH:mm[:ss]] TEXT", runParse},
     };
     return commands;
 }

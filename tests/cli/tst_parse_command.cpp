@@ -1,0 +1,99 @@
+#include <QProcess>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run runCli(const QStringList& args)
+{
+    QProcess process;
+    process.start(QStringLiteral(ORVELLE_CLI_PATH), args);
+    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+} // namespace
+
+class TestParseCommand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void printsTheParsedEvent_data();
+    void printsTheParsedEvent();
+    void refusesBadArguments_data();
+    void refusesBadArguments();
+};
+
+void TestParseCommand::printsTheParsedEvent_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("json");
+
+    // Chinese text comes out as UTF-8, not as \u escapes.
+    QTest::newRow("every member set")
+        << QStringList{u"--now"_s, u"2025-03-10T09:00"_s, u"明天下午3点半 开会 在会议室 紧急"_s}
+        << u"{\"title\":\"开会\",\"isImportant\":false,\"isUrgent\":true,"
+           "\"startTime\":\"2025-03-11T15:30:00\",\"endTime\":\"2025-03-11T16:30:00\","
+           "\"location\":\"会议室\"}\n"_s.toUtf8();
+    QTest::newRow("no time, quotes in the title")
+        << QStringList{u"重要 写\"报告\""_s, u"--now"_s, u"2025-03-10T09:00:30"_s}
+        << u"{\"title\":\"写\\\"报告\\\"\",\"isImportant\":true,\"isUrgent\":false,"
+           "\"startTime\":null,\"endTime\":null,\"location\":null}\n"_s.toUtf8();
+    QTest::newRow("empty text") << QStringList{u""_s}
+                                << QByteArray("{\"title\":\"新任务\",\"isImportant\":false,"
+                                              "\"isUrgent\":false,\"startTime\":null,"
+                                              "\"endTime\":null,\"location\":null}\n");
+}
+
+void TestParseCommand::printsTheParsedEvent()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, json);
+
+    const Run run = runCli(QStringList{u"parse"_s} + args);
+
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, json);
+    QCOMPARE(run.err, QByteArray());
+}
+
+void TestParseCommand::refusesBadArguments_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("missing text") << QStringList{u"--now"_s, u"2025-03-10T09:00"_s}
+                                  << u"missing TEXT"_s;
+    QTest::newRow("impossible date")
+        << QStringList{u"--now"_s, u"2025-02-30T09:00"_s, u"9点"_s} << u"--now 2025-02-30T09:00"_s;
+    QTest::newRow("date without time")
+        << QStringList{u"--now"_s, u"2025-03-10"_s, u"9点"_s} << u"--now 2025-03-10"_s;
+    QTest::newRow("unquoted words") << QStringList{u"明天"_s, u"开会"_s} << u"one argument"_s;
+}
+
+void TestParseCommand::refusesBadArguments()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, message);
+
+    const Run run = runCli(QStringList{u"parse"_s} + args);
+
+    QCOMPARE(run.exitCode, 2);
+    QCOMPARE(run.out, QByteArray());
+    const QString err = QString::fromUtf8(run.err);
+    QVERIFY2(err.startsWith(u"orvelle-cli: "_s) && err.contains(message), qPrintable(err));
+    QCOMPARE(err.count(u'\n'), 1);
+}
+
+QTEST_GUILESS_MAIN(TestParseCommand)
+#include "tst_parse_command.moc"
