@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+
+// Reads a chat-completions event stream as its bytes arrive: cuts lines at "\n" (a line may span
+// chunks), checks that each is well-formed UTF-8, and hands on the text of every "data: " line's
+// choices[0].delta.content. Unreadable payloads are skipped; "[DONE]" ends the stream.
+class AiEventStreamReader
+{
+public:
+    enum class State
+    {
+        Reading,   // wants more bytes
+        Done,      // "[DONE]" arrived; the rest of the body is not read
+        Malformed, // the body is not valid UTF-8
+        Stopped,   // the sink asked to stop
+    };
+
+    // Receives one piece; returns false to stop reading.
+    using PieceSink = std::function<bool(const QString& piece)>;
+
+    State feed(QByteArrayView bytes, const PieceSink& sink);
+    // The body ended: the text after the last line feed counts as a line.
+    State finish(const PieceSink& sink);
+
+private:
+    State readLine(QByteArrayView line, const PieceSink& sink) const;
+
+    QByteArray m_pending; // bytes of the line not yet ended
+    State m_state = State::Reading;
+};
