@@ -2,6 +2,8 @@
 #include "services/ai_service.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
@@ -409,7 +411,12 @@ void TestAiService::measuresPieceLatency()
     AiStream* stream = listen(service, QStringLiteral("hi"), collected);
     connect(stream, &AiStream::pieceReceived, this,
             [&](const QString& piece) { delivered[piece.toInt()] = clock.nsecsElapsed(); });
-    QTRY_VERIFY(collected.finished);
+    // A real event loop: QTRY_* sleeps between its rounds of events, which would be measured.
+    QEventLoop loop;
+    connect(stream, &AiStream::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(10s, &loop, &QEventLoop::quit);
+    loop.exec();
+    QVERIFY(collected.finished);
     QCOMPARE(collected.pieces.size(), kLines);
 
     QList<qint64> latencies;
