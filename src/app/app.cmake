@@ -16,6 +16,22 @@ set(ORVELLE_APP_SOURCES
 set(ORVELLE_QML_FILES
     qml/MyApp.qml
     qml/screens/HomeScreen.qml
+    qml/controls/AppDialog.qml
+    qml/controls/AppTextField.qml
+    qml/controls/Card.qml
+    qml/controls/Chip.qml
+    qml/controls/DatePickerDialog.qml
+    qml/controls/DateTimePicker.qml
+    qml/controls/FilledButton.qml
+    qml/controls/Icon.qml
+    qml/controls/IconButton.qml
+    qml/controls/MonthCalendar.qml
+    qml/controls/Shadow.qml
+    qml/controls/SnackBarHost.qml
+    qml/controls/TextButton.qml
+    qml/controls/TimePickerDialog.qml
+    qml/controls/date_utils.js
+    qml/controls/icon_codepoints.js
     qml/screens/InputBarSlot.qml
     qml/screens/TabPlaceholder.qml
     qml/widgets/HomeTabBar.qml

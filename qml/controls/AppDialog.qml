@@ -1,0 +1,136 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Orvelle
+
+// The modal dialog frame: title, content that scrolls when the window is small, and a row of
+// actions ending in the emphasised one. `destructive` turns that action into red text, as in
+// the "删除" confirmations. With closeOnAccept false the owner decides when to accept().
+T.Dialog {
+    id: dialog
+
+    default property alias content: body.data
+    property string acceptText: "确定"
+    property string rejectText: "取消"
+    property bool acceptEnabled: true
+    property bool destructive: false
+    property bool closeOnAccept: true
+    property real preferredWidth: 400
+    readonly property alias flickable: flick
+
+    property bool wasAccepted: false
+
+    signal acceptClicked()
+    // Closed without accepting: "取消", Escape or a click outside.
+    signal dismissed()
+
+    onAboutToShow: wasAccepted = false
+    onAccepted: wasAccepted = true
+    onClosed: if (!wasAccepted) dismissed()
+
+    parent: T.Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    focus: true
+    margins: 24
+    padding: 24
+    topPadding: 16
+    bottomPadding: 8
+    width: Math.min(preferredWidth, parent ? parent.width - 2 * margins : preferredWidth)
+    height: Math.min(implicitHeight, parent ? parent.height - 2 * margins : implicitHeight)
+    implicitWidth: preferredWidth
+    implicitHeight: implicitHeaderHeight + implicitFooterHeight + implicitContentHeight
+                    + topPadding + bottomPadding
+
+    T.Overlay.modal: Rectangle {
+        color: AppTheme.withAlpha(AppTheme.scrim, 0.32)
+        Behavior on opacity { NumberAnimation { duration: 150 } }
+    }
+
+    enter: Transition {
+        NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 }
+        NumberAnimation { property: "scale"; from: 0.94; to: 1; duration: 150; easing.type: Easing.OutCubic }
+    }
+    exit: Transition {
+        NumberAnimation { property: "opacity"; from: 1; to: 0; duration: 120 }
+    }
+
+    background: Item {
+        Shadow {
+            anchors.fill: parent
+            elevation: AppTheme.dialogElevation
+            radius: AppTheme.dialogRadius
+            strength: 0.1
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: AppTheme.dialogRadius
+            color: AppTheme.surfaceContainerHigh
+        }
+    }
+
+    header: Text {
+        visible: dialog.title !== ""
+        text: dialog.title
+        leftPadding: 24
+        rightPadding: 24
+        topPadding: 24
+        font.pixelSize: 22
+        color: AppTheme.onSurface
+        elide: Text.ElideRight
+    }
+
+    contentItem: Flickable {
+        id: flick
+        implicitHeight: body.implicitHeight
+        contentWidth: width
+        contentHeight: body.implicitHeight
+        clip: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar { policy: flick.contentHeight > flick.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+
+        Column {
+            id: body
+            width: flick.width
+            spacing: 12
+        }
+    }
+
+    footer: Item {
+        implicitHeight: actions.implicitHeight + 32
+        Row {
+            id: actions
+            anchors.right: parent.right
+            anchors.rightMargin: 24
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            TextButton {
+                objectName: "rejectButton"
+                visible: dialog.rejectText !== ""
+                text: dialog.rejectText
+                onClicked: dialog.reject()
+            }
+            TextButton {
+                objectName: "destructiveButton"
+                visible: dialog.destructive && dialog.acceptText !== ""
+                destructive: true
+                text: dialog.acceptText
+                enabled: dialog.acceptEnabled
+                onClicked: dialog.requestAccept()
+            }
+            FilledButton {
+                objectName: "acceptButton"
+                visible: !dialog.destructive && dialog.acceptText !== ""
+                text: dialog.acceptText
+                enabled: dialog.acceptEnabled
+                onClicked: dialog.requestAccept()
+            }
+        }
+    }
+
+    function requestAccept() {
+        acceptClicked()
+        if (closeOnAccept)
+            accept()
+    }
+}

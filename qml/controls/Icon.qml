@@ -1,0 +1,33 @@
+import QtQuick
+import Orvelle
+import "icon_codepoints.js" as CodePoints
+
+// One glyph of the Material Icons font, chosen by name (see icon_codepoints.js).
+Text {
+    id: icon
+
+    property string name
+    property real size: 24
+
+    readonly property bool known: CodePoints.glyph(name) !== ""
+
+    FontLoader {
+        id: iconFont
+        source: "file:///usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"
+    }
+
+    text: CodePoints.glyph(name)
+    color: AppTheme.onSurface
+    font.family: iconFont.status === FontLoader.Ready ? iconFont.font.family : "Material Icons"
+    font.pixelSize: size
+    width: size
+    height: size
+    horizontalAlignment: Text.AlignHCenter
+    verticalAlignment: Text.AlignVCenter
+    renderType: Text.QtRendering
+
+    onNameChanged: {
+        if (name !== "" && !known)
+            console.warn("Unknown icon:", name)
+    }
+}
