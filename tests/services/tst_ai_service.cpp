@@ -3,10 +3,12 @@
 
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -76,6 +78,7 @@ private slots:
     void cancelStopsReadingAndReleasesTheConnection();
     void silenceEndsTheStreamAsAFailure();
     void refusedConnectionIsAFailure();
+    void cliPrintsEachPieceAsAJsonLine();
     void measuresPieceLatency();
 };
 
@@ -386,6 +389,35 @@ void TestAiService::refusedConnectionIsAFailure()
     listen(service, QStringLiteral("hi"), collected);
     QTRY_VERIFY(collected.finished);
     QCOMPARE(collected.pieces, QStringList{kFailure});
+}
+
+void TestAiService::cliPrintsEachPieceAsAJsonLine()
+{
+    ScriptedHttpServer server;
+    ScriptedResponse response;
+    response.chunks = {contentLine("第一段\\n\\\"引号\\\""), contentLine(""), contentLine("end"),
+                       "data: [DONE]\n"};
+    server.setResponse(response);
+    QTemporaryDir home;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ORVELLE_API_KEY"), kKey);
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
+    QProcess cli;
+    cli.setProcessEnvironment(environment);
+    cli.start(QStringLiteral(ORVELLE_CLI_PATH),
+              {QStringLiteral("ask"), QStringLiteral("--base-url"), server.baseUrl().toString(),
+               QStringLiteral("--model"), QStringLiteral("deepseek-ai/DeepSeek-R1-0528-Qwen3-8B"),
+               QStringLiteral("  明天干什么  ")});
+    QTRY_COMPARE_WITH_TIMEOUT(cli.state(), QProcess::NotRunning, 20000);
+
+    QCOMPARE(cli.exitCode(), 0);
+    QCOMPARE(cli.readAllStandardOutput(), QByteArray("\"第一段\\n\\\"引号\\\"\"\n\"\"\n\"end\"\n"));
+    QCOMPARE(server.requests().size(), 1);
+    QVERIFY(server.requests().first().contains(
+        R"({"model":"deepseek-ai/DeepSeek-R1-0528-Qwen3-8B","messages":)"));
+    QVERIFY(server.requests().first().endsWith(
+        R"({"role":"user","content":"明天干什么"}],"stream":true})"));
 }
 
 // Prints how long a line takes from leaving the server to reaching the listener; the figure is
