@@ -53,7 +53,7 @@ private slots:
     void trickyInputs() { checkParsed(); }
     void resultIsANewUnsavedTask();
     void readsTheClockWhenNoneIsGiven();
-    void relativeDaysFollowTheCalendarAcrossDaylightSaving();
+    void daysAndTimesFollowTheCalendarAcrossDaylightSaving();
 
 private:
     static void addColumns();
@@ -246,7 +246,7 @@ void TestSmartParser::readsTheClockWhenNoneIsGiven()
 // Adding 24 hours at 00:30 on the day clocks go back lands on the same day, and counting hours
 // from midnight on the day they go forward is off by one; the parser counts days and wall-clock
 // time.
-void TestSmartParser::relativeDaysFollowTheCalendarAcrossDaylightSaving()
+void TestSmartParser::daysAndTimesFollowTheCalendarAcrossDaylightSaving()
 {
     const LocalZone berlin("Europe/Berlin");
 
@@ -260,6 +260,12 @@ void TestSmartParser::relativeDaysFollowTheCalendarAcrossDaylightSaving()
     QVERIFY(afternoon.startTime());
     QCOMPARE(afternoon.startTime()->time(), QTime(15, 0));
     QCOMPARE(afternoon.startTime()->date(), QDate(2025, 3, 30));
+
+    const PlanEvent skipped = SmartParserService::parse(u"2:30 换表"_s, springForward);
+    QVERIFY(skipped.startTime());
+    QCOMPARE(*skipped.startTime(), QDateTime(QDate(2025, 3, 30), QTime(3, 30)));
+    QCOMPARE(skipped.startTime()->timeSpec(), Qt::LocalTime);
+    QCOMPARE(*skipped.endTime(), QDateTime(QDate(2025, 3, 30), QTime(4, 30)));
 }
 
 QTEST_GUILESS_MAIN(TestSmartParser)
