@@ -25,18 +25,23 @@ class LocalZone
 {
 public:
     explicit LocalZone(const char* zone)
-        : m_saved(qgetenv("TZ"))
+        : m_wasSet(qEnvironmentVariableIsSet("TZ"))
+        , m_saved(qgetenv("TZ"))
     {
         qputenv("TZ", zone);
         tzset();
     }
     ~LocalZone()
     {
-        qputenv("TZ", m_saved);
+        if (m_wasSet)
+            qputenv("TZ", m_saved);
+        else
+            qunsetenv("TZ");
         tzset();
     }
 
 private:
+    bool m_wasSet;
     QByteArray m_saved;
 };
 
