@@ -3,6 +3,8 @@
 #include "ai_endpoint.h"
 #include "ai_request.h"
 
+#include <QPointer>
+
 AIService::AIService(QObject* parent, Clock clock)
     : QObject(parent)
     , m_clock(std::move(clock))
@@ -18,7 +20,14 @@ void AIService::setModel(const QString& model)
 
 AiStream* AIService::generateContentStream(const QString& prompt)
 {
-    return new AiStream([this, prompt] { return prepareRequest(prompt); }, m_timeouts, this);
+    // The stream may be reparented and outlive the service; it then fails instead of crashing.
+    const QPointer<AIService> service(this);
+    auto prepare = [service, prompt] {
+        if (!service)
+            return AiPreparedRequest{{}, {}, QStringLiteral("the chat client no longer exists")};
+        return service->prepareRequest(prompt);
+    };
+    return new AiStream(std::move(prepare), m_timeouts, this);
 }
 
 AiPreparedRequest AIService::prepareRequest(const QString& prompt) const

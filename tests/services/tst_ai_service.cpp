@@ -40,13 +40,19 @@ class TestAiService : public QObject
     Q_OBJECT
 
 private:
-    // Starts a stream for `prompt` and records its signals into `out`.
-    AiStream* listen(AIService& service, const QString& prompt, Collected& out)
+    // Records the stream's signals into `out`.
+    void collect(AiStream* stream, Collected& out)
     {
-        AiStream* stream = service.generateContentStream(prompt);
         connect(stream, &AiStream::pieceReceived, this,
                 [&out](const QString& piece) { out.pieces.append(piece); });
         connect(stream, &AiStream::finished, this, [&out] { out.finished = true; });
+    }
+
+    // Starts a stream for `prompt`, recorded into `out`.
+    AiStream* listen(AIService& service, const QString& prompt, Collected& out)
+    {
+        AiStream* stream = service.generateContentStream(prompt);
+        collect(stream, out);
         stream->start();
         return stream;
     }
@@ -73,6 +79,7 @@ private slots:
     void refusesToSendWithoutAUsableConfiguration_data();
     void refusesToSendWithoutAUsableConfiguration();
     void sendsNothingUntilStarted();
+    void streamThatOutlivesItsServiceFails();
     void eachRequestReadsTheModelOnce();
     void streamsInFlightStayApart();
     void cancelStopsReadingAndReleasesTheConnection();
@@ -280,6 +287,21 @@ void TestAiService::sendsNothingUntilStarted()
     QTRY_VERIFY(stream.isNull()); // it cleans up after itself
 }
 
+void TestAiService::streamThatOutlivesItsServiceFails()
+{
+    auto service = std::make_unique<AIService>();
+    AiStream* stream = service->generateContentStream(QStringLiteral("hi"));
+    stream->setParent(nullptr);
+    service.reset();
+    QTest::ignoreMessage(QtWarningMsg, "AI Service Error: the chat client no longer exists");
+
+    Collected collected;
+    collect(stream, collected);
+    stream->start();
+    QTRY_VERIFY(collected.finished);
+    QCOMPARE(collected.pieces, QStringList{kFailure});
+}
+
 void TestAiService::eachRequestReadsTheModelOnce()
 {
     ScriptedHttpServer server;
@@ -292,7 +314,7 @@ void TestAiService::eachRequestReadsTheModelOnce()
 
     Collected first, second;
     AiStream* pending = service.generateContentStream(QStringLiteral("one"));
-    connect(pending, &AiStream::finished, this, [&first] { first.finished = true; });
+    collect(pending, first);
     service.setModel(QStringLiteral("model-at-start"));
     pending->start();
     QTRY_COMPARE(server.requests().size(), 1);
