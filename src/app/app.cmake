@@ -7,6 +7,7 @@ target_link_libraries(orvelle_app PUBLIC
 
 set(ORVELLE_APP_SOURCES
     src/app/app_startup.cpp src/app/app_startup.h
+    src/app/tray_controller.cpp src/app/tray_controller.h
     src/app/qml_providers.cpp src/app/qml_providers.h
     src/app/theme_scheme.cpp src/app/theme_scheme.g.cpp src/app/theme_scheme.h
     src/app/app_theme.cpp src/app/app_theme.h
