@@ -9,6 +9,7 @@ int runExport(const QStringList& args, CliIo& io);
 int runImport(const QStringList& args, CliIo& io);
 int runCheck(const QStringList& args, CliIo& io);
 int runParse(const QStringList& args, CliIo& io);
+int runReminders(const QStringList& args, CliIo& io);
 int runAsk(const QStringList& args, CliIo& io);
 
 inline std::span<const CliCommand> cliCommands()
@@ -18,6 +19,7 @@ inline std::span<const CliCommand> cliCommands()
         {"import", "FILE|- [--documents DIR]", runImport},
         {"check", "[--documents DIR]", runCheck},
         {"parse", "[--now yyyy-MM-ddTHH:mm[:ss]] TEXT", runParse},
+        {"reminders", "[--documents DIR] [--now yyyy-MM-ddTHH:mm[:ss]]", runReminders},
         {"ask", "[--base-url URL] [--model ID] PROMPT", runAsk},
     };
     return commands;
