@@ -9,6 +9,7 @@ set(ORVELLE_APP_SOURCES
     src/app/app_startup.cpp src/app/app_startup.h
     src/app/tray_controller.cpp src/app/tray_controller.h
     src/app/qml_providers.cpp src/app/qml_providers.h
+    src/app/reminder_keeper.cpp src/app/reminder_keeper.h
     src/app/theme_scheme.cpp src/app/theme_scheme.g.cpp src/app/theme_scheme.h
     src/app/app_theme.cpp src/app/app_theme.h
     src/app/calendar_paging.cpp src/app/calendar_paging.h
@@ -30,6 +31,7 @@ set(ORVELLE_QML_FILES
     qml/controls/Shadow.qml
     qml/controls/SnackBarHost.qml
     qml/controls/TextButton.qml
+    qml/controls/ThemeCrossFade.qml
     qml/controls/TimePickerDialog.qml
     qml/controls/date_utils.js
     qml/controls/icon_codepoints.js

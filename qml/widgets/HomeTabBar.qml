@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Layouts
+import Orvelle
+
+// The five tabs with icons and always-visible labels; the current one sits on an indicator.
+Rectangle {
+    id: bar
+
+    property var tabs: []
+    property int currentIndex: 0
+    signal tabChosen(int index)
+
+    implicitHeight: 72
+    color: AppTheme.surface
+
+    Rectangle {
+        anchors.top: parent.top
+        width: parent.width
+        height: 1
+        color: Qt.rgba(AppTheme.outlineVariant.r, AppTheme.outlineVariant.g, AppTheme.outlineVariant.b, 0.5)
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+        Repeater {
+            model: bar.tabs
+            delegate: Item {
+                id: tab
+                required property var modelData
+                required property int index
+                readonly property bool selected: index === bar.currentIndex
+                objectName: "tab_" + index
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+
+                Rectangle {
+                    id: indicator
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: 10
+                    width: tab.selected ? 64 : 32
+                    height: 32
+                    radius: 16
+                    color: AppTheme.primaryContainer
+                    opacity: tab.selected ? 0.75 : 0
+                    Behavior on width { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
+                    Behavior on opacity { NumberAnimation { duration: 200 } }
+                }
+                Icon {
+                    anchors.centerIn: indicator
+                    name: tab.modelData.icon
+                    size: 24
+                    color: tab.selected ? AppTheme.onPrimaryContainer : AppTheme.onSurfaceVariant
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.top: indicator.bottom
+                    anchors.topMargin: 4
+                    text: tab.modelData.label
+                    font.pixelSize: 12
+                    font.weight: tab.selected ? Font.DemiBold : Font.Medium
+                    color: tab.selected ? AppTheme.onSurface : AppTheme.onSurfaceVariant
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: bar.tabChosen(tab.index)
+                }
+            }
+        }
+    }
+}
