@@ -27,7 +27,7 @@ QColor AppTheme::cardBorderColor() const
 QFont AppTheme::appBarTitleFont() const
 {
     QFont font;
-    font.setPointSize(18);
+    font.setPixelSize(18);
     font.setWeight(QFont::DemiBold);
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
     return font;
