@@ -15,7 +15,7 @@ AppDialog {
     property date selectedDate: Days.clampDay(initialDate, firstDate, lastDate)
     property int shownYear: selectedDate.getFullYear()
     property int shownMonth: selectedDate.getMonth()
-    readonly property var locale: Qt.locale("zh_CN")
+    readonly property var zhLocale: Qt.locale("zh_CN")
     readonly property bool canShowPrevious: shownYear * 12 + shownMonth
                                             > firstDate.getFullYear() * 12 + firstDate.getMonth()
     readonly property bool canShowNext: shownYear * 12 + shownMonth
@@ -56,7 +56,7 @@ AppDialog {
 
     Text {
         objectName: "selectedHeadline"
-        text: picker.selectedDate.toLocaleDateString(picker.locale, "M月d日 ddd")
+        text: picker.selectedDate.toLocaleDateString(picker.zhLocale, "M月d日 ddd")
         font.pixelSize: 28
         color: AppTheme.onSurface
     }
@@ -99,7 +99,7 @@ AppDialog {
 
     DayOfWeekRow {
         width: parent.width
-        locale: picker.locale
+        locale: picker.zhLocale
         delegate: Text {
             required property string narrowName
             text: narrowName
@@ -116,7 +116,7 @@ AppDialog {
         objectName: "monthGrid"
         width: parent.width
         height: 6 * 44
-        locale: picker.locale
+        locale: picker.zhLocale
         year: picker.shownYear
         month: picker.shownMonth
         spacing: 0

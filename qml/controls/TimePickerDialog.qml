@@ -39,15 +39,17 @@ AppDialog {
         width: 72
         height: 200
         visibleItemCount: 5
-        delegate: Text {
-            required property int index
-            text: index < 10 ? "0" + index : index
-            font.pixelSize: 28
-            font.weight: Font.Medium
-            color: tumbler.currentIndex === index ? AppTheme.primary : AppTheme.onSurfaceVariant
-            opacity: 1.0 - Math.abs(Tumbler.displacement) / (tumbler.visibleItemCount / 2)
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
+        delegate: Component {
+            Text {
+                required property int index
+                text: index < 10 ? "0" + index : index
+                font.pixelSize: 28
+                font.weight: Font.Medium
+                color: tumbler.currentIndex === index ? AppTheme.primary : AppTheme.onSurfaceVariant
+                opacity: 1.0 - Math.abs(Tumbler.displacement) / (tumbler.visibleItemCount / 2)
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
         }
         Rectangle {
             anchors.centerIn: parent
