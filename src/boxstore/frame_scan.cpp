@@ -76,15 +76,16 @@ bool decodeFrame(const char* frame, qint64 length, const AdapterRegistry& adapte
 FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters)
 {
     FrameScan scan;
+    // One map while scanning (half the key comparisons), split in key order at the end.
+    std::map<BoxKey, std::pair<Value, FrameSpan>> live;
     const char* data = fileBytes.data();
     const qint64 size = fileBytes.size();
     qint64 pos = 0;
     while (pos < size) {
         const qint64 left = size - pos;
         if (left < 4) {
-            scan.damage = FrameProblem{pos, QStringLiteral("%1 bytes left, too few for a frame "
-                                                           "length")
-                                                .arg(left)};
+            scan.damage = FrameProblem{
+                pos, QStringLiteral("%1 bytes left, too few for a frame length").arg(left)};
             break;
         }
         const qint64 length = uint32At(data + pos);
@@ -111,15 +112,24 @@ FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters)
             scan.undecodable = FrameProblem{pos, reason};
             break;
         }
-        if (recordFrame(scan.liveFrames, frame.key, FrameSpan{pos, length}, frame.deletion))
+        const auto it = live.lower_bound(frame.key);
+        if (it != live.end() && !(frame.key < it->first)) {
             ++scan.obsolete;
-        if (frame.deletion)
-            scan.entries.erase(frame.key);
-        else
-            scan.entries.insert_or_assign(frame.key, std::move(frame.value));
+            if (frame.deletion)
+                live.erase(it);
+            else
+                it->second = {std::move(frame.value), FrameSpan{pos, length}};
+        } else if (!frame.deletion) {
+            live.emplace_hint(it, std::move(frame.key),
+                              std::pair{std::move(frame.value), FrameSpan{pos, length}});
+        }
         ++scan.frames;
         pos += length;
         scan.goodLength = pos;
+    }
+    for (auto& [key, entry] : live) {
+        scan.entries.emplace_hint(scan.entries.end(), key, std::move(entry.first));
+        scan.liveFrames.emplace_hint(scan.liveFrames.end(), key, entry.second);
     }
     return scan;
 }

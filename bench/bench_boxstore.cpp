@@ -1,0 +1,190 @@
+// The box store against the least any store of these files must do, measured in the same run:
+//   open        opening a box of 100 000 plan events / reading the file and computing its CRC-32
+//   put         one put with its sync / appending the same frame and fdatasync
+//   compaction  compacting that box (15 001 obsolete frames) / copying the file with fsync
+// The `ratio` counter is subject time over floor time; `floor_ms` is the floor per iteration.
+
+#include "boxstore/box_store.h"
+#include "boxstore/frame.h"
+#include "models/plan_event.g.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr int kEvents = 100000;
+constexpr int kRewrites = 15000; // one more makes the obsolete share exceed 15%
+const auto kAdapter = std::make_shared<PlanEventAdapter>();
+
+double secondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+box::Value sampleEvent(int i)
+{
+    PlanEvent::Init init;
+    init.title = QStringLiteral("计划事件 %1").arg(i);
+    init.startTime = QDateTime(QDate(2025, 3, 1).addDays(i % 365), QTime(9, 30));
+    init.endTime = init.startTime->addSecs(3600);
+    if (i % 3 == 0)
+        init.location = QStringLiteral("会议室");
+    init.isImportant = i % 2 == 0;
+    init.isUrgent = i % 5 == 0;
+    init.sortOrder = i;
+    return box::Value::object(PlanEvent(init).boxObject());
+}
+
+std::unique_ptr<box::BoxStore> newStore(const QString& dir)
+{
+    auto store = std::make_unique<box::BoxStore>(dir);
+    store->registerAdapter(kAdapter);
+    return store;
+}
+
+// Fills the box "plan_events" in dir: kEvents events, then `rewrites` of existing keys.
+void fillBox(const QString& dir, int rewrites)
+{
+    auto store = newStore(dir);
+    box::Box* box = store->openBox("plan_events", nullptr, kAdapter.get());
+    for (int i = 0; i < kEvents; ++i)
+        box->put(QStringLiteral("event-%1").arg(i), sampleEvent(i));
+    for (int i = 0; i < rewrites; ++i)
+        box->put(QStringLiteral("event-%1").arg(i * 7 % kEvents), sampleEvent(i));
+    box->close();
+}
+
+const QTemporaryDir& eventBox()
+{
+    static QTemporaryDir dir;
+    static const bool filled = (fillBox(dir.path(), 0), true);
+    (void)filled;
+    return dir;
+}
+
+const QTemporaryDir& boxWithObsoleteFrames()
+{
+    static QTemporaryDir dir;
+    static const bool filled = (fillBox(dir.path(), kRewrites), true);
+    (void)filled;
+    return dir;
+}
+
+void report(benchmark::State& state, double subject, double floor)
+{
+    state.counters["floor_ms"] = floor * 1000 / double(state.iterations());
+    state.counters["ratio"] = subject / floor;
+}
+
+void syncFile(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    ::fsync(fd);
+    ::close(fd);
+}
+
+void open(benchmark::State& state)
+{
+    const QString dir = eventBox().path();
+    const QString path = dir + "/plan_events.data";
+    double subject = 0, floor = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        benchmark::DoNotOptimize(box::frameChecksum(bytes));
+        floor += secondsSince(start);
+
+        auto store = newStore(dir);
+        start = Clock::now();
+        box::Box* box = store->openBox("plan_events", nullptr, kAdapter.get());
+        const double t = secondsSince(start);
+        subject += t;
+        state.SetIterationTime(t);
+        if (!box || box->length() != kEvents)
+            state.SkipWithError("the box did not open whole");
+    }
+    report(state, subject, floor);
+}
+BENCHMARK(open)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+void put(benchmark::State& state)
+{
+    QTemporaryDir dir;
+    auto store = newStore(dir.path());
+    box::Box* box = store->openBox("plan_events", nullptr, kAdapter.get());
+    const int raw = ::open(QFile::encodeName(dir.path() + "/raw").constData(),
+                           O_WRONLY | O_CREAT | O_APPEND, 0644);
+    box::AdapterRegistry adapters;
+    adapters.add(kAdapter);
+    double subject = 0, floor = 0;
+    int i = 0;
+    for (auto _ : state) {
+        const QString key = QStringLiteral("event-%1").arg(i);
+        const box::Value event = sampleEvent(i++);
+        QByteArray frame;
+        box::encodeFrame(key, &event, adapters, frame, nullptr);
+
+        auto start = Clock::now();
+        benchmark::DoNotOptimize(::write(raw, frame.constData(), size_t(frame.size())));
+        ::fdatasync(raw);
+        floor += secondsSince(start);
+
+        start = Clock::now();
+        box->put(key, event);
+        if (!box->flush())
+            state.SkipWithError("put failed");
+        const double t = secondsSince(start);
+        subject += t;
+        state.SetIterationTime(t);
+    }
+    ::close(raw);
+    report(state, subject, floor);
+}
+BENCHMARK(put)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void compaction(benchmark::State& state)
+{
+    const QString prepared = boxWithObsoleteFrames().path() + "/plan_events.data";
+    QTemporaryDir work;
+    const QString path = work.path() + "/plan_events.data";
+    double subject = 0, floor = 0;
+    int i = 0;
+    for (auto _ : state) {
+        auto start = Clock::now();
+        QFile::remove(work.path() + "/copy");
+        QFile::copy(prepared, work.path() + "/copy");
+        syncFile(work.path() + "/copy");
+        floor += secondsSince(start);
+
+        QFile::remove(path);
+        QFile::copy(prepared, path);
+        auto store = newStore(work.path());
+        box::Box* box = store->openBox("plan_events", nullptr, kAdapter.get());
+        // One more rewrite tips the obsolete share over 15%: the write, then the compaction.
+        start = Clock::now();
+        box->put(QStringLiteral("event-%1").arg(i), sampleEvent(i));
+        ++i;
+        box->flush();
+        const double t = secondsSince(start);
+        subject += t;
+        state.SetIterationTime(t);
+        if (box->obsoleteCount() != 0)
+            state.SkipWithError("the box was not compacted");
+    }
+    report(state, subject, floor);
+}
+BENCHMARK(compaction)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
