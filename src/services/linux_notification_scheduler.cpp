@@ -69,7 +69,7 @@ void LinuxNotificationScheduler::schedule(int id, const QString& text, const QDa
         done(QStringLiteral("Cannot schedule reminder %1: invalid date-time").arg(id));
         return;
     }
-    m_pending.insert(id, {text, fireAt.toMSecsSinceEpoch()});
+    m_pending.emplace(fireAt.toMSecsSinceEpoch(), Reminder{id, text});
     armTimer();
     done(QString());
 }
@@ -77,35 +77,24 @@ void LinuxNotificationScheduler::schedule(int id, const QString& text, const QDa
 void LinuxNotificationScheduler::fireDue()
 {
     const qint64 now = m_options.clock().toMSecsSinceEpoch();
-    QList<std::pair<int, Reminder>> due;
-    for (auto it = m_pending.begin(); it != m_pending.end();) {
-        if (it->fireAtMs <= now) {
-            due.append({it.key(), *it});
-            it = m_pending.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    std::stable_sort(due.begin(), due.end(), [](const auto& a, const auto& b) {
-        return a.second.fireAtMs < b.second.fireAtMs;
-    });
-    for (const auto& [id, reminder] : due) {
+    // Taken out first: delivering may schedule or cancel.
+    QList<Reminder> due;
+    while (!m_pending.empty() && m_pending.begin()->first <= now)
+        due.append(m_pending.extract(m_pending.begin()).mapped());
+    for (const Reminder& reminder : due) {
         m_options.deliver(reminder.text);
-        emit fired(id, reminder.text);
+        emit fired(reminder.id, reminder.text);
     }
     armTimer();
 }
 
 void LinuxNotificationScheduler::armTimer()
 {
-    if (m_pending.isEmpty()) {
+    if (m_pending.empty()) {
         m_timer.stop();
         return;
     }
-    qint64 next = m_pending.first().fireAtMs;
-    for (const Reminder& r : m_pending)
-        next = std::min(next, r.fireAtMs);
-    const qint64 untilNext = next - m_options.clock().toMSecsSinceEpoch();
+    const qint64 untilNext = m_pending.begin()->first - m_options.clock().toMSecsSinceEpoch();
     const qint64 sleep = std::clamp<qint64>(untilNext, 0, m_options.maxSleep.count());
     m_timer.start(std::chrono::milliseconds(sleep));
 }

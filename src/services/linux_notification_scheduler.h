@@ -3,12 +3,12 @@
 #include "notification_scheduler.h"
 
 #include <QDateTime>
-#include <QMap>
 #include <QObject>
 #include <QTimer>
 
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 
 // Keeps the pending reminders in the running process and shows each at its instant on the
@@ -16,7 +16,8 @@
 // never sleeps longer than maxSleep and compares with the clock on every wake, so a suspend or a
 // change of the wall clock delays a reminder by at most maxSleep; one missed meanwhile is shown
 // as soon as it is noticed. When no server answers, the fallback shows it (the tray); failing
-// that it is logged.
+// that it is logged. Reminders that share an id are all kept: ids are hashes of event ids and
+// may collide, and every run starts by cancelling all anyway.
 class LinuxNotificationScheduler : public QObject, public NotificationScheduler
 {
     Q_OBJECT
@@ -55,8 +56,8 @@ signals:
 private:
     struct Reminder
     {
+        int id = 0;
         QString text;
-        qint64 fireAtMs = 0; // since the epoch, so a change of zone or clock spec cannot move it
     };
 
     void fireDue();
@@ -66,6 +67,7 @@ private:
 
     Options m_options;
     Fallback m_fallback;
-    QMap<int, Reminder> m_pending;
+    // By fire instant in ms since the epoch, so no change of zone or clock spec can move one.
+    std::multimap<qint64, Reminder> m_pending;
     QTimer m_timer;
 };

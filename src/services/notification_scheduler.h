@@ -18,6 +18,6 @@ public:
     virtual void initialise(Done done) = 0;
     // Drops every pending reminder of the application.
     virtual void cancelAll(Done done) = 0;
-    // Adds a pending reminder, replacing a pending one with the same id; fireAt is an instant.
+    // Adds a pending reminder; fireAt is an instant.
     virtual void schedule(int id, const QString& text, const QDateTime& fireAt, Done done) = 0;
 };

@@ -259,22 +259,22 @@ private slots:
                                               [&](const QString& text) { shown.append(text); }});
         const auto ok = [](const QString& e) { QVERIFY(e.isEmpty()); };
         scheduler.schedule(1, "later", kNow.addSecs(3600), ok);
-        scheduler.schedule(2, "dropped", kNow.addSecs(60), ok);
         scheduler.schedule(2, "sooner", kNow.addSecs(60), ok);
+        scheduler.schedule(2, "same id", kNow.addSecs(61), ok); // a hash collision loses nothing
         QTest::qWait(50);
         QVERIFY(shown.isEmpty());
 
         clock = clock.addSecs(90); // a wall-clock jump or a resume from suspend
-        QTRY_COMPARE(shown, QStringList{"sooner"});
+        QTRY_COMPARE(shown, (QStringList{"sooner", "same id"}));
         clock = clock.addSecs(3600);
-        QTRY_COMPARE(shown, (QStringList{"sooner", "later"}));
+        QTRY_COMPARE(shown, (QStringList{"sooner", "same id", "later"}));
         QCOMPARE(scheduler.pendingCount(), 0);
 
         scheduler.schedule(3, "cancelled", kNow.addSecs(7200), ok);
         scheduler.cancelAll(ok);
         clock = clock.addDays(1);
         QTest::qWait(50);
-        QCOMPARE(shown.size(), 2);
+        QCOMPARE(shown.size(), 3);
     }
 
     void theDesktopSchedulerRefusesAnInvalidInstant()
