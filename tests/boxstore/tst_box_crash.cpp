@@ -1,6 +1,7 @@
 // Kills a writer process with SIGKILL at random moments and checks after each kill that the box
 // opens and holds exactly the ops up to some point at or after the last acknowledged one.
-//   ORVELLE_CRASH_KILLS=1000  number of kills (50 by default)
+//   ORVELLE_CRASH_KILLS=1000  number of kills (50 by default); for that many, run the test binary
+//                             directly, as CTest stops it after 300 s
 //   ORVELLE_CRASH_SEED=n      repeat a run with the seed it printed
 #include "boxstore/box_store.h"
 #include "crash_schedule.h"
@@ -66,7 +67,11 @@ private slots:
             writer.setProcessChannelMode(QProcess::SeparateChannels);
             writer.start(QStringLiteral(CRASH_WRITER), {dir.path(), QString::number(run)});
             QVERIFY(writer.waitForStarted());
-            QThread::msleep(random.bounded(30, 300));
+            // Most kills land among acknowledged writes; every fifth may land anywhere, opening
+            // (recovery, restoring a compaction) included, however slowly the machine starts it.
+            if (run % 5 != 0)
+                QVERIFY(writer.waitForReadyRead(30000));
+            QThread::msleep(random.bounded(0, 150));
             writer.kill();
             QVERIFY(writer.waitForFinished());
             QVERIFY2(writer.exitStatus() == QProcess::CrashExit,
