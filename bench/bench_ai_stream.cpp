@@ -4,7 +4,6 @@
 
 #include "services/ai_event_stream_reader.h"
 
-#include <QByteArrayList>
 #include <QJsonDocument>
 
 #include <benchmark/benchmark.h>

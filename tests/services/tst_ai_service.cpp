@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QSslKey>
+#include <QSslServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -85,6 +87,7 @@ private slots:
     void cancelStopsReadingAndReleasesTheConnection();
     void silenceEndsTheStreamAsAFailure();
     void refusedConnectionIsAFailure();
+    void untrustedCertificateIsAFailure();
     void cliPrintsEachPieceAsAJsonLine();
     void measuresPieceLatency();
 };
@@ -440,6 +443,46 @@ void TestAiService::cliPrintsEachPieceAsAJsonLine()
         R"({"model":"deepseek-ai/DeepSeek-R1-0528-Qwen3-8B","messages":)"));
     QVERIFY(server.requests().first().endsWith(
         R"({"role":"user","content":"明天干什么"}],"stream":true})"));
+}
+
+void TestAiService::untrustedCertificateIsAFailure()
+{
+    // A self-signed certificate that names the right address but that nobody vouches for.
+    QTemporaryDir dir;
+    const QString keyPath = dir.filePath(QStringLiteral("key.pem"));
+    const QString certificatePath = dir.filePath(QStringLiteral("cert.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                   "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", keyPath,
+                   "-out", certificatePath});
+    QVERIFY2(openssl.waitForFinished(30000) && openssl.exitCode() == 0,
+             openssl.readAllStandardError().constData());
+    QFile keyFile(keyPath), certificateFile(certificatePath);
+    QVERIFY(keyFile.open(QIODevice::ReadOnly) && certificateFile.open(QIODevice::ReadOnly));
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setPrivateKey(QSslKey(&keyFile, QSsl::Rsa));
+    tls.setLocalCertificate(QSslCertificate(&certificateFile));
+    QSslServer server;
+    server.setSslConfiguration(tls);
+    QVERIFY(server.listen(QHostAddress::LocalHost));
+    int requestBytes = 0;
+    connect(&server, &QSslServer::pendingConnectionAvailable, this, [&] {
+        QTcpSocket* socket = server.nextPendingConnection();
+        connect(socket, &QTcpSocket::readyRead, this,
+                [&requestBytes, socket] { requestBytes += socket->readAll().size(); });
+    });
+
+    AIService service;
+    service.setBaseUrl(QStringLiteral("https://127.0.0.1:%1").arg(server.serverPort()));
+    service.setApiKey(kKey);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^AI Service Error: SSL handshake failed"));
+    Collected collected;
+    listen(service, QStringLiteral("hi"), collected);
+    QTRY_VERIFY(collected.finished);
+    QCOMPARE(collected.pieces, QStringList{kFailure});
+    QCOMPARE(requestBytes, 0);
 }
 
 // Prints how long a line takes from leaving the server to reaching the listener; the figure is
