@@ -169,7 +169,10 @@ Box* BoxStore::openBox(const QString& name, OpenError* error, const TypeAdapter*
                                             std::move(scan.entries), std::move(state));
     std::unique_ptr<Box> opened(new Box(std::move(d)));
     Box* result = opened.get();
-    m_boxes.insert_or_assign(files.name, std::move(opened));
+    std::unique_ptr<Box>& slot = m_boxes[files.name];
+    if (slot)
+        m_closedBoxes.push_back(std::move(slot));
+    slot = std::move(opened);
     return result;
 }
 

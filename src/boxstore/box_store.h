@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace box {
 
@@ -53,6 +54,8 @@ private:
     std::shared_ptr<FileAccess> m_files;
     AdapterRegistry m_adapters;
     std::map<QString, std::unique_ptr<Box>> m_boxes;
+    // Boxes closed and then opened again: kept so pointers to the closed ones stay valid.
+    std::vector<std::unique_ptr<Box>> m_closedBoxes;
 };
 
 } // namespace box

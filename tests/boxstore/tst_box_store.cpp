@@ -397,6 +397,7 @@ private slots:
         Box* reopened = store->openBox("settings", nullptr);
         QVERIFY(reopened && reopened->isOpen());
         QCOMPARE(reopened->get("k").toInteger(), 1);
+        QVERIFY(!box->isOpen()); // the closed box stays a valid, closed object
     }
 
     // ---- read-only snapshots ----
