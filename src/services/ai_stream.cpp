@@ -133,7 +133,6 @@ void AiStream::handleReaderState(AiEventStreamReader::State state)
     case AiEventStreamReader::State::Stopped:
         break;
     case AiEventStreamReader::State::Done:
-        releaseReply();
         end();
         break;
     case AiEventStreamReader::State::Malformed:
