@@ -2,7 +2,7 @@
 // opens and holds exactly the ops up to some point at or after the last acknowledged one.
 //   ORVELLE_CRASH_KILLS=1000  number of kills (50 by default); for that many, run the test binary
 //                             directly, as CTest stops it after 300 s
-//   ORVELLE_CRASH_SEED=n      repeat a run with the seed it printed
+//   ORVELLE_CRASH_SEED=n      repeat a row with the seed in its name (and ORVELLE_CRASH_KILLS=50)
 #include "boxstore/box_store.h"
 #include "crash_schedule.h"
 
@@ -51,12 +51,29 @@ class BoxCrashTest : public QObject
     Q_OBJECT
 
 private slots:
-    void acknowledgedWritesSurviveSigkill()
+    // Rows of 50 kills, each row on a box of its own, so no test function runs for long.
+    void acknowledgedWritesSurviveSigkill_data()
     {
+        QTest::addColumn<int>("kills");
+        QTest::addColumn<quint32>("seed");
         const int kills = envInt("ORVELLE_CRASH_KILLS", 50);
         const quint32 seed = quint32(
             envInt("ORVELLE_CRASH_SEED", int(QRandomGenerator::global()->generate() & 0x7fffffff)));
-        qInfo("seed %u, %d kills", seed, kills);
+        for (int first = 0; first < kills; first += 50) {
+            const int rowKills = std::min(50, kills - first);
+            const QByteArray name = QStringLiteral("kills %1-%2, seed %3")
+                                        .arg(first)
+                                        .arg(first + rowKills - 1)
+                                        .arg(seed + quint32(first))
+                                        .toUtf8();
+            QTest::newRow(name.constData()) << rowKills << seed + quint32(first);
+        }
+    }
+
+    void acknowledgedWritesSurviveSigkill()
+    {
+        QFETCH(int, kills);
+        QFETCH(quint32, seed);
         QRandomGenerator random(seed);
         QTemporaryDir dir;
         Content model; // what the box must hold after the runs so far

@@ -1,7 +1,0 @@
-import QtQuick
-import Orvelle
-
-// Where the quick-input bar sits under the first three tabs.
-Item {
-    implicitHeight: 0
-}
