@@ -1,4 +1,8 @@
-// Runs every tst_*.qml under tests/qml against the Orvelle module linked into this binary.
+// Runs the Quick Tests of one folder (-input) against the Orvelle module linked into this binary,
+// with the app's providers over temporary boxes (QmlTestFixture).
+#include "qml_providers.h"
+#include "qml_test_fixture.h"
+
 #include <QLocale>
 #include <QQmlEngine>
 #include <QtQml/QQmlExtensionPlugin>
@@ -11,8 +15,18 @@ class QmlTestSetup : public QObject
     Q_OBJECT
 
 public slots:
-    void applicationAvailable() { QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China)); }
+    void applicationAvailable()
+    {
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        m_fixture = new QmlTestFixture;
+        registerProviderSingletons();
+        qmlRegisterSingletonInstance("OrvelleTest", 1, 0, "QmlTestFixture", m_fixture);
+    }
     void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/")); }
+    void cleanupTestCase() { delete m_fixture; }
+
+private:
+    QmlTestFixture* m_fixture = nullptr;
 };
 
 QUICK_TEST_MAIN_WITH_SETUP(orvelle_qml, QmlTestSetup)

@@ -1,0 +1,132 @@
+#include "qml_test_fixture.h"
+
+#include "providers/plan_provider.h"
+#include "providers/selected_date_provider.h"
+
+#include <QTimeZone>
+
+namespace {
+
+std::optional<QDateTime> optionalDate(const QVariant& v)
+{
+    const QDateTime dt = v.toDateTime();
+    return dt.isValid() ? std::optional(dt.toLocalTime()) : std::nullopt;
+}
+
+QVariant variantOf(const std::optional<QDateTime>& v)
+{
+    return v ? QVariant(*v) : QVariant();
+}
+
+} // namespace
+
+QmlTestFixture::QmlTestFixture()
+    : m_now(QDateTime(QDate(2025, 3, 10), QTime(9, 0), Qt::LocalTime))
+{
+    box::OpenError error;
+    if (!m_boxes.open(m_documents.path(), &error))
+        qFatal("cannot open the test boxes: %s", qPrintable(error.message));
+    m_scope = std::make_unique<ProviderScope>(m_boxes.planEvents, m_boxes.settings,
+                                              [this] { return m_now; });
+    ProviderScope::setCurrent(m_scope.get());
+}
+
+void QmlTestFixture::setNow(const QDateTime& now)
+{
+    m_now = now.toLocalTime();
+    emit nowChanged();
+}
+
+void QmlTestFixture::reset()
+{
+    for (const box::BoxKey& key : m_boxes.planEvents->keys())
+        m_boxes.planEvents->remove(key);
+    for (const box::BoxKey& key : m_boxes.settings->keys())
+        m_boxes.settings->remove(key);
+    // One more write through the store so its listeners see the empty list.
+    m_scope->planEvents().deleteEvent(PlanEvent({.id = QStringLiteral("-"), .title = {}}));
+    flush();
+    m_scope->selectedDate().selectToday();
+}
+
+QString QmlTestFixture::addEvent(const QVariantMap& f)
+{
+    PlanEvent::Init init;
+    if (f.contains(QStringLiteral("id")))
+        init.id = f.value(QStringLiteral("id")).toString();
+    init.title = f.value(QStringLiteral("title")).toString();
+    init.startTime = optionalDate(f.value(QStringLiteral("startTime")));
+    init.endTime = optionalDate(f.value(QStringLiteral("endTime")));
+    if (f.contains(QStringLiteral("location")))
+        init.location = f.value(QStringLiteral("location")).toString();
+    init.isImportant = f.value(QStringLiteral("isImportant")).toBool();
+    init.isUrgent = f.value(QStringLiteral("isUrgent")).toBool();
+    init.isCompleted = f.value(QStringLiteral("isCompleted")).toBool();
+    init.sortOrder = f.value(QStringLiteral("sortOrder")).toLongLong();
+    init.isHabit = f.value(QStringLiteral("isHabit")).toBool();
+    if (f.contains(QStringLiteral("streakDates"))) {
+        QList<QDateTime> days;
+        for (const QVariant& d : f.value(QStringLiteral("streakDates")).toList())
+            days.append(d.toDateTime().toLocalTime());
+        init.streakDates = days;
+    }
+    if (f.contains(QStringLiteral("habitExceptions"))) {
+        HabitExceptions plans;
+        const QVariantMap byDay = f.value(QStringLiteral("habitExceptions")).toMap();
+        for (auto it = byDay.begin(); it != byDay.end(); ++it) {
+            const QVariantMap plan = it.value().toMap();
+            plans.set(it.key(), {optionalDate(plan.value(QStringLiteral("startTime"))),
+                                 optionalDate(plan.value(QStringLiteral("endTime")))});
+        }
+        init.habitExceptions = plans;
+    }
+    init.isCountdown = f.value(QStringLiteral("isCountdown")).toBool();
+    init.deadline = optionalDate(f.value(QStringLiteral("deadline")));
+    const PlanEvent event(std::move(init));
+    m_scope->planEvents().addEvent(event);
+    flush();
+    return event.id();
+}
+
+QVariantMap QmlTestFixture::event(const QString& id) const
+{
+    const auto e = m_scope->planEvents().find(id);
+    if (!e)
+        return {};
+    QVariantList days;
+    for (const QDateTime& d : e->streakDates().value_or(QList<QDateTime>()))
+        days.append(d);
+    QVariantMap plans;
+    if (e->habitExceptions()) {
+        for (const auto& [key, plan] : e->habitExceptions()->entries())
+            plans.insert(key, QVariantMap{{QStringLiteral("startTime"), variantOf(plan.startTime)},
+                                          {QStringLiteral("endTime"), variantOf(plan.endTime)}});
+    }
+    return {
+        {QStringLiteral("id"), e->id()},
+        {QStringLiteral("title"), e->title()},
+        {QStringLiteral("startTime"), variantOf(e->startTime())},
+        {QStringLiteral("endTime"), variantOf(e->endTime())},
+        {QStringLiteral("location"), e->location() ? QVariant(*e->location()) : QVariant()},
+        {QStringLiteral("isImportant"), e->isImportant()},
+        {QStringLiteral("isUrgent"), e->isUrgent()},
+        {QStringLiteral("isCompleted"), e->isCompleted()},
+        {QStringLiteral("sortOrder"), e->sortOrder()},
+        {QStringLiteral("isHabit"), e->isHabit()},
+        {QStringLiteral("streakDates"), e->streakDates() ? QVariant(days) : QVariant()},
+        {QStringLiteral("habitExceptions"), e->habitExceptions() ? QVariant(plans) : QVariant()},
+        {QStringLiteral("isCountdown"), e->isCountdown()},
+        {QStringLiteral("deadline"), variantOf(e->deadline())},
+    };
+}
+
+int QmlTestFixture::eventCount() const
+{
+    return m_scope->planEvents().count();
+}
+
+void QmlTestFixture::flush()
+{
+    m_boxes.planEvents->flush();
+    m_boxes.settings->flush();
+}

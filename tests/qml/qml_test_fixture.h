@@ -1,0 +1,45 @@
+#pragma once
+
+#include "providers/app_boxes.h"
+#include "providers/provider_scope.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QTemporaryDir>
+#include <QVariantMap>
+
+#include <memory>
+
+// What Quick Tests stand on: real boxes in a temporary documents folder behind the app's
+// providers, a clock the test sets, and helpers to put plan events in and read them back.
+// Reachable from QML as the singleton QmlTestFixture of the module OrvelleTest.
+class QmlTestFixture : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QDateTime now READ now WRITE setNow NOTIFY nowChanged)
+public:
+    QmlTestFixture();
+
+    QDateTime now() const { return m_now; }
+    void setNow(const QDateTime& now);
+
+    // Deletes every plan event and setting, selects today and waits until that is on disk.
+    Q_INVOKABLE void reset();
+    // Adds a plan event from its fields by name (dates as JS Dates; streakDates a list;
+    // habitExceptions {"yyyy-MM-dd": {startTime, endTime}}); returns its id once stored.
+    Q_INVOKABLE QString addEvent(const QVariantMap& fields);
+    // The stored fields of an event by name, or an empty map when it is not stored.
+    Q_INVOKABLE QVariantMap event(const QString& id) const;
+    Q_INVOKABLE int eventCount() const;
+    // Waits until every started write is on disk and its completion has run.
+    Q_INVOKABLE void flush();
+
+signals:
+    void nowChanged();
+
+private:
+    QTemporaryDir m_documents;
+    AppBoxes m_boxes;
+    QDateTime m_now;
+    std::unique_ptr<ProviderScope> m_scope;
+};
