@@ -89,9 +89,11 @@ int runImport(const QStringList& args, CliIo& io)
                                      : error);
 
     const QByteArray input = readInput(options->positionals().first(), &error);
+    box::Value document;
+    if (error.isEmpty())
+        document = box_json::parse(input, &error);
     ImportPlan plan;
-    if (!error.isEmpty() || !readPlan(box_json::parse(input, &error), plan, &error) ||
-        !error.isEmpty()) {
+    if (!error.isEmpty() || !readPlan(document, plan, &error)) {
         io.err << "orvelle-cli: nothing imported: " << error << '\n';
         return cli_exit::failed;
     }
