@@ -134,24 +134,28 @@ QString BoxWriter::append(const QByteArray& bytes)
     return error;
 }
 
-QString BoxWriter::copyLiveFrames(std::map<BoxKey, FrameSpan>& compacted, qint64& length)
+QString BoxWriter::copyLiveFrames(std::vector<std::pair<FrameSpan*, qint64>>& moves, qint64& length)
 {
     QByteArray file;
     if (const int e = m_files->readAll(m_state.fd, file); e != 0)
         return QStringLiteral("cannot read the box file: %1").arg(errorText(e));
 
-    std::vector<std::pair<BoxKey, FrameSpan>> frames(m_state.liveFrames.begin(),
-                                                     m_state.liveFrames.end());
+    // The index's own spans, in file order; their new offsets apply only once the rename is done.
+    std::vector<FrameSpan*> frames;
+    frames.reserve(m_state.liveFrames.size());
+    for (auto& entry : m_state.liveFrames)
+        frames.push_back(&entry.second);
     std::sort(frames.begin(), frames.end(),
-              [](const auto& a, const auto& b) { return a.second.offset < b.second.offset; });
+              [](const FrameSpan* a, const FrameSpan* b) { return a->offset < b->offset; });
     QByteArray bytes;
-    for (const auto& [key, span] : frames) {
-        if (span.offset + span.length > file.size())
+    for (FrameSpan* span : frames) {
+        if (span->offset + span->length > file.size())
             return QStringLiteral("the box file is shorter than the frame at offset %1")
-                .arg(span.offset);
-        compacted.emplace(key, FrameSpan{bytes.size(), span.length});
-        bytes.append(file.constData() + span.offset, span.length);
+                .arg(span->offset);
+        moves.emplace_back(span, bytes.size());
+        bytes.append(file.constData() + span->offset, span->length);
     }
+    file.clear();
 
     int fd = -1;
     int e = m_files->open(m_names.compactionFile, FileAccess::OpenMode::WriteTruncated, fd);
@@ -178,9 +182,9 @@ void BoxWriter::compact()
 {
     if (!m_broken.isEmpty())
         return;
-    std::map<BoxKey, FrameSpan> compacted;
+    std::vector<std::pair<FrameSpan*, qint64>> moves;
     qint64 length = 0;
-    QString error = copyLiveFrames(compacted, length);
+    QString error = copyLiveFrames(moves, length);
     if (error.isEmpty()) {
         if (const int e = m_files->rename(m_names.compactionFile, m_names.boxFile); e != 0) {
             m_files->remove(m_names.compactionFile);
@@ -207,7 +211,8 @@ void BoxWriter::compact()
     m_files->close(m_state.fd);
     m_state.fd = fd;
     m_state.end = length;
-    m_state.liveFrames = std::move(compacted);
+    for (const auto& [span, offset] : moves)
+        span->offset = offset;
     m_state.obsolete = 0;
     m_obsolete = 0;
 }

@@ -65,7 +65,7 @@ private:
     void writeBatch(std::vector<WriteOp>& batch);
     QString append(const QByteArray& bytes);
     void compact();
-    QString copyLiveFrames(std::map<BoxKey, FrameSpan>& compacted, qint64& length);
+    QString copyLiveFrames(std::vector<std::pair<FrameSpan*, qint64>>& moves, qint64& length);
 
     std::shared_ptr<FileAccess> m_files;
     const BoxFiles m_names;
