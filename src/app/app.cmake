@@ -1,6 +1,15 @@
 # The QML module "Orvelle": view models and QML-facing types (C++) with the screens (QML).
 # Included from the top-level CMakeLists so QML files keep their qml/... paths.
+
+# The day views' rules (timeline cards, calendar markers and day list), shared with orvelle-cli.
+add_library(orvelle_dayviews STATIC
+    src/app/timeline_model.cpp src/app/timeline_model.h
+    src/app/calendar_screen_model.cpp src/app/calendar_screen_model.h)
+target_include_directories(orvelle_dayviews PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(orvelle_dayviews PUBLIC orvelle_core)
+
 qt_add_library(orvelle_app STATIC)
+target_link_libraries(orvelle_app PUBLIC orvelle_dayviews)
 target_include_directories(orvelle_app PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/app)
 target_link_libraries(orvelle_app PUBLIC
     orvelle_core Qt6::Gui Qt6::Widgets Qt6::Qml Qt6::Quick Qt6::QuickControls2)
