@@ -22,6 +22,10 @@ set(ORVELLE_APP_SOURCES
     src/app/theme_scheme.cpp src/app/theme_scheme.g.cpp src/app/theme_scheme.h
     src/app/app_theme.cpp src/app/app_theme.h
     src/app/calendar_paging.cpp src/app/calendar_paging.h
+    src/app/start_end_picks.cpp src/app/start_end_picks.h
+    src/app/event_edit_model.cpp src/app/event_edit_model.h
+    src/app/add_event_model.cpp src/app/add_event_model.h
+    src/app/reminder_settings_model.cpp src/app/reminder_settings_model.h
 )
 
 set(ORVELLE_QML_FILES
@@ -45,6 +49,10 @@ set(ORVELLE_QML_FILES
     qml/controls/date_utils.js
     qml/controls/icon_codepoints.js
     qml/screens/InputBarSlot.qml
+    qml/screens/EventEditDialog.qml
+    qml/screens/AddEventDialog.qml
+    qml/screens/ReminderSettingsDialog.qml
+    qml/screens/dialogs/TimePickRow.qml
     qml/screens/TabPlaceholder.qml
     qml/widgets/HomeTabBar.qml
     qml/widgets/TabFader.qml
