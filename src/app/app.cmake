@@ -1,6 +1,14 @@
 # The QML module "Orvelle": view models and QML-facing types (C++) with the screens (QML).
 # Included from the top-level CMakeLists so QML files keep their qml/... paths.
 
+# The quick-input phrase as the sheet adds it, and the single-instance socket; shared with
+# orvelle-cli.
+add_library(orvelle_quick_add STATIC
+    src/app/quick_add.cpp src/app/quick_add.h
+    src/app/single_instance.cpp src/app/single_instance.h)
+target_include_directories(orvelle_quick_add PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(orvelle_quick_add PUBLIC orvelle_core Qt6::Network)
+
 # The day views' rules (timeline cards, calendar markers and day list), shared with orvelle-cli.
 add_library(orvelle_dayviews STATIC
     src/app/timeline_model.cpp src/app/timeline_model.h
@@ -10,6 +18,7 @@ target_link_libraries(orvelle_dayviews PUBLIC orvelle_core)
 
 qt_add_library(orvelle_app STATIC)
 target_link_libraries(orvelle_app PUBLIC orvelle_dayviews)
+target_link_libraries(orvelle_app PUBLIC orvelle_quick_add)
 target_include_directories(orvelle_app PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/app)
 target_link_libraries(orvelle_app PUBLIC
     orvelle_core Qt6::Gui Qt6::Widgets Qt6::Qml Qt6::Quick Qt6::QuickControls2)
