@@ -14,6 +14,9 @@ int cliUsageError(CliIo& io, const CliCommand& command, const QString& message)
 
 int main(int argc, char** argv)
 {
+    // As in the app: name the zone file once so glibc does not re-read it per conversion.
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Orvelle"));
     QTextStream out(stdout);
