@@ -39,6 +39,9 @@ const codePoints = {
     "event": 0xe878,
     "check_circle": 0xe86c,
     "restore": 0xe8b3,
+    "delete_outline": 0xe92e,
+    "touch_app": 0xe913,
+    "calendar_today": 0xe935,
     "local_fire_department": 0xef55
 };
 

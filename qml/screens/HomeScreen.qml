@@ -23,7 +23,7 @@ Item {
     Component { id: calendarView; TabPlaceholder { name: "日历" } }
     Component { id: timelineView; TabPlaceholder { name: "时间轴" } }
     Component { id: aiView; TabPlaceholder { name: "AI规划" } }
-    Component { id: recordsView; TabPlaceholder { name: "数据" } }
+    Component { id: recordsView; DatabaseScreen {} }
 
     function selectTab(index) {
         if (index === currentIndex)

@@ -31,6 +31,11 @@ set(ORVELLE_APP_SOURCES
     src/app/theme_scheme.cpp src/app/theme_scheme.g.cpp src/app/theme_scheme.h
     src/app/app_theme.cpp src/app/app_theme.h
     src/app/calendar_paging.cpp src/app/calendar_paging.h
+    src/app/records_completed.cpp src/app/records_completed.h
+    src/app/records_habits.cpp src/app/records_habits.h
+    src/app/records_countdowns.cpp src/app/records_countdowns.h
+    src/app/records_model.cpp src/app/records_model.h
+    src/app/records_dialog_models.cpp src/app/records_dialog_models.h
     src/app/start_end_picks.cpp src/app/start_end_picks.h
     src/app/event_edit_model.cpp src/app/event_edit_model.h
     src/app/add_event_model.cpp src/app/add_event_model.h
@@ -65,6 +70,19 @@ set(ORVELLE_QML_FILES
     qml/screens/TabPlaceholder.qml
     qml/widgets/HomeTabBar.qml
     qml/widgets/TabFader.qml
+    qml/screens/DatabaseScreen.qml
+    qml/screens/records/AddHabitDialog.qml
+    qml/screens/records/CompletedEntryCard.qml
+    qml/screens/records/CompletedTasksList.qml
+    qml/screens/records/ConfirmDeleteDialog.qml
+    qml/screens/records/CountdownCard.qml
+    qml/screens/records/CountdownDialog.qml
+    qml/screens/records/CountdownList.qml
+    qml/screens/records/EmptyText.qml
+    qml/screens/records/HabitCard.qml
+    qml/screens/records/HabitEditDialog.qml
+    qml/screens/records/HabitStreaksList.qml
+    qml/screens/records/PickRow.qml
 )
 
 qt_add_qml_module(orvelle_app

@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Orvelle
+
+// The records tab: completed tasks and check-ins, habits, countdowns, behind an inner tab row
+// whose bodies also follow a sideways swipe. The add button serves the habit and countdown tabs.
+Rectangle {
+    id: screen
+
+    readonly property alias records: records
+    readonly property alias tabController: swipe
+    readonly property alias snackBar: snackBar
+    readonly property alias addHabitDialog: addHabitDialog
+    readonly property alias countdownDialog: countdownDialog
+
+    function showAddHabitDialog() {
+        addHabitDialog.open()
+    }
+
+    function showAddCountdownDialog() {
+        countdownDialog.openNew()
+    }
+
+    color: AppTheme.background
+
+    RecordsModel { id: records }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Text {
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.topMargin: 16
+            Layout.bottomMargin: 8
+            text: "数据统计"
+            font.pixelSize: 20
+            font.bold: true
+            color: AppTheme.onBackground
+        }
+
+        TabBar {
+            id: tabBar
+            objectName: "innerTabs"
+            Layout.fillWidth: true
+            currentIndex: swipe.currentIndex
+            Repeater {
+                model: ["已完成任务", "长期计划打卡", "倒计时"]
+                TabButton {
+                    required property string modelData
+                    text: modelData
+                    font.pixelSize: 14
+                }
+            }
+        }
+
+        SwipeView {
+            id: swipe
+            objectName: "innerBodies"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            currentIndex: tabBar.currentIndex
+
+            CompletedTasksList { records: records; snackBar: snackBar }
+            HabitStreaksList { records: records }
+            CountdownList { records: records; snackBar: snackBar }
+        }
+    }
+
+    T.AbstractButton {
+        id: addButton
+        objectName: "addButton"
+        visible: swipe.currentIndex > 0
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        width: 56
+        height: 56
+        hoverEnabled: true
+        Accessible.name: "添加"
+        onClicked: swipe.currentIndex === 1 ? screen.showAddHabitDialog()
+                                            : screen.showAddCountdownDialog()
+
+        Shadow {
+            anchors.fill: parent
+            elevation: 6
+            radius: 16
+            strength: 0.2
+        }
+        background: Rectangle {
+            radius: 16
+            color: addButton.down ? Qt.darker(AppTheme.primaryContainer, 1.08)
+                                  : AppTheme.primaryContainer
+        }
+        contentItem: Icon {
+            name: "add"
+            size: 24
+            color: AppTheme.onPrimaryContainer
+        }
+
+        ToolTip.text: "添加"
+        ToolTip.visible: hovered
+        ToolTip.delay: 500
+    }
+
+    AddHabitDialog { id: addHabitDialog; records: records }
+    CountdownDialog { id: countdownDialog; snackBar: snackBar }
+
+    // Above the dialogs, so a refusal shows while its dialog stays open.
+    SnackBarHost {
+        id: snackBar
+        objectName: "snackBar"
+        parent: T.Overlay.overlay
+    }
+}

@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls
+import Orvelle
+
+// Countdowns by deadline with the time left; colours warm up as the deadline nears and do not
+// follow the appearance. One without a deadline takes an empty row.
+Item {
+    id: list
+
+    required property RecordsModel records
+    required property SnackBarHost snackBar
+
+    EmptyText {
+        visible: list.records.countdowns.length === 0
+        text: "暂无倒计时事件，点击右下角添加"
+    }
+
+    ListView {
+        objectName: "countdownView"
+        anchors.fill: parent
+        anchors.margins: 16
+        bottomMargin: 72
+        spacing: 12
+        clip: true
+        model: list.records.countdowns
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: CountdownCard {
+            width: ListView.view.width
+            onEditClicked: id => editDialog.openEdit(id)
+            onDeleteClicked: id => confirm.ask("删除倒计时", "确定要删除这个倒计时吗？",
+                                               () => list.records.deleteEvent(id))
+        }
+    }
+
+    CountdownDialog { id: editDialog; objectName: "countdownEditDialog"; snackBar: list.snackBar }
+    ConfirmDeleteDialog { id: confirm; objectName: "confirmDeleteCountdown" }
+}

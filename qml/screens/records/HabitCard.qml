@@ -1,0 +1,145 @@
+import QtQuick
+import QtQuick.Layouts
+import Orvelle
+
+// One habit: title with edit and delete, the count chip and the check-in button, the five
+// latest check-ins, and one square per day of the last 12 weeks.
+Card {
+    id: card
+
+    required property var modelData
+
+    signal checkInClicked(string id)
+    signal editClicked(string id)
+    signal deleteClicked(string id)
+
+    ColumnLayout {
+        width: card.width - 2 * card.padding
+        spacing: 8
+
+        RowLayout {
+            Layout.fillWidth: true
+            Text {
+                objectName: "habitTitle"
+                Layout.fillWidth: true
+                text: card.modelData.title
+                font.pixelSize: 18
+                font.bold: true
+                color: AppTheme.onSurface
+                elide: Text.ElideRight
+            }
+            IconButton {
+                objectName: "editButton"
+                iconName: "edit"
+                onClicked: card.editClicked(card.modelData.id)
+            }
+            IconButton {
+                objectName: "deleteButton"
+                iconName: "delete"
+                onClicked: card.deleteClicked(card.modelData.id)
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Rectangle {
+                implicitWidth: countRow.implicitWidth + 24
+                implicitHeight: 32
+                radius: 8
+                color: AppTheme.secondaryContainer
+                Row {
+                    id: countRow
+                    anchors.centerIn: parent
+                    spacing: 6
+                    Icon {
+                        name: "local_fire_department"
+                        size: 18
+                        color: "#FFFF7043"
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Text {
+                        objectName: "countText"
+                        text: "已坚持 " + card.modelData.count + " 天"
+                        font.pixelSize: 14
+                        color: AppTheme.onSecondaryContainer
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+            }
+            Item { Layout.fillWidth: true }
+            FilledButton {
+                id: checkInButton
+                objectName: "checkInButton"
+                enabled: !card.modelData.checkedToday
+                text: card.modelData.checkedToday ? "今日已打卡" : "打卡"
+                onClicked: card.checkInClicked(card.modelData.id)
+                contentItem: Row {
+                    spacing: 6
+                    Icon {
+                        name: card.modelData.checkedToday ? "check" : "touch_app"
+                        size: 18
+                        color: checkInButton.enabled ? AppTheme.onPrimary
+                                                     : AppTheme.withAlpha(AppTheme.onSurface, 0.38)
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Text {
+                        text: checkInButton.text
+                        font: checkInButton.font
+                        color: checkInButton.enabled ? AppTheme.onPrimary
+                                                     : AppTheme.withAlpha(AppTheme.onSurface, 0.38)
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+            }
+        }
+
+        Text {
+            visible: card.modelData.count > 0
+            text: "最近打卡:"
+            font.pixelSize: 12
+            color: AppTheme.outline
+        }
+
+        Flow {
+            objectName: "latestLabels"
+            visible: card.modelData.count > 0
+            Layout.fillWidth: true
+            spacing: 6
+            Repeater {
+                model: card.modelData.labels
+                Rectangle {
+                    required property string modelData
+                    implicitWidth: label.implicitWidth + 12
+                    implicitHeight: label.implicitHeight + 6
+                    radius: 6
+                    color: AppTheme.surfaceContainerHigh
+                    Text {
+                        id: label
+                        anchors.centerIn: parent
+                        text: parent.modelData
+                        font.pixelSize: 12
+                        color: AppTheme.onSurfaceVariant
+                    }
+                }
+            }
+        }
+
+        // Oldest week at the left, today at the bottom right.
+        Grid {
+            objectName: "checkInCalendar"
+            rows: 7
+            flow: Grid.TopToBottom
+            spacing: 3
+            Repeater {
+                model: card.modelData.calendar
+                Rectangle {
+                    required property bool modelData
+                    width: 10
+                    height: 10
+                    radius: 2
+                    color: modelData ? AppTheme.primary : AppTheme.surfaceContainerHighest
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Controls
+import Orvelle
+
+// Every habit in store order with its check-in count, today's check-in, the latest check-ins
+// and a calendar of the last 12 weeks.
+Item {
+    id: list
+
+    required property RecordsModel records
+
+    EmptyText {
+        visible: list.records.habits.length === 0
+        text: "暂无长期计划，点击右下角添加"
+    }
+
+    ListView {
+        objectName: "habitView"
+        anchors.fill: parent
+        anchors.margins: 16
+        bottomMargin: 72
+        spacing: 12
+        clip: true
+        model: list.records.habits
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: HabitCard {
+            width: ListView.view.width
+            onCheckInClicked: id => list.records.checkIn(id)
+            onEditClicked: id => editDialog.openFor(id)
+            onDeleteClicked: id => confirm.ask(
+                "删除长期计划", "确定要删除这个长期计划吗？\n所有打卡记录将被一并清除且无法恢复。",
+                () => list.records.deleteEvent(id))
+        }
+    }
+
+    HabitEditDialog { id: editDialog; objectName: "habitEditDialog" }
+    ConfirmDeleteDialog { id: confirm; objectName: "confirmDeleteHabit" }
+}

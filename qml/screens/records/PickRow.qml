@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Templates as T
+import Orvelle
+
+// A tappable line of a dialog that opens a picker: its text, and an icon at its right.
+T.AbstractButton {
+    id: row
+
+    property string iconName
+
+    hoverEnabled: true
+    implicitHeight: 48
+    leftPadding: 4
+    rightPadding: 4
+
+    contentItem: Item {
+        Text {
+            anchors.left: parent.left
+            anchors.right: icon.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: row.text
+            font.pixelSize: 16
+            color: AppTheme.onSurface
+            elide: Text.ElideRight
+        }
+        Icon {
+            id: icon
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            name: row.iconName
+            size: 24
+            color: AppTheme.onSurfaceVariant
+        }
+    }
+
+    background: Rectangle {
+        radius: 8
+        color: AppTheme.withAlpha(AppTheme.onSurface, row.down ? 0.12 : row.hovered ? 0.06 : 0)
+    }
+}
