@@ -19,7 +19,7 @@ Item {
         { label: "数据", icon: "storage", view: recordsView }
     ]
 
-    Component { id: quadrantView; TabPlaceholder { name: "四象限" } }
+    Component { id: quadrantView; QuadrantScreen {} }
     Component { id: calendarView; TabPlaceholder { name: "日历" } }
     Component { id: timelineView; TabPlaceholder { name: "时间轴" } }
     Component { id: aiView; TabPlaceholder { name: "AI规划" } }

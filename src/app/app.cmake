@@ -16,12 +16,17 @@ add_library(orvelle_dayviews STATIC
 target_include_directories(orvelle_dayviews PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(orvelle_dayviews PUBLIC orvelle_core)
 
+# The board's rules, shared with orvelle-cli, which links no GUI.
+add_library(orvelle_board STATIC src/app/quadrant_board_model.cpp src/app/quadrant_board_model.h)
+target_include_directories(orvelle_board PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(orvelle_board PUBLIC orvelle_core)
+
 qt_add_library(orvelle_app STATIC)
 target_link_libraries(orvelle_app PUBLIC orvelle_dayviews)
 target_link_libraries(orvelle_app PUBLIC orvelle_quick_add)
 target_include_directories(orvelle_app PUBLIC ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/src/app)
 target_link_libraries(orvelle_app PUBLIC
-    orvelle_core Qt6::Gui Qt6::Widgets Qt6::Qml Qt6::Quick Qt6::QuickControls2)
+    orvelle_core orvelle_board Qt6::Gui Qt6::Widgets Qt6::Qml Qt6::Quick Qt6::QuickControls2)
 
 set(ORVELLE_APP_SOURCES
     src/app/app_startup.cpp src/app/app_startup.h
@@ -31,6 +36,8 @@ set(ORVELLE_APP_SOURCES
     src/app/theme_scheme.cpp src/app/theme_scheme.g.cpp src/app/theme_scheme.h
     src/app/app_theme.cpp src/app/app_theme.h
     src/app/calendar_paging.cpp src/app/calendar_paging.h
+    src/app/quadrant_cell_model.cpp src/app/quadrant_cell_model.h
+    src/app/date_strip_model.cpp src/app/date_strip_model.h
     src/app/records_completed.cpp src/app/records_completed.h
     src/app/records_habits.cpp src/app/records_habits.h
     src/app/records_countdowns.cpp src/app/records_countdowns.h
@@ -68,6 +75,11 @@ set(ORVELLE_QML_FILES
     qml/screens/ReminderSettingsDialog.qml
     qml/screens/dialogs/TimePickRow.qml
     qml/screens/TabPlaceholder.qml
+    qml/screens/QuadrantScreen.qml
+    qml/screens/QuadrantCell.qml
+    qml/screens/quadrant/AppearanceMenu.qml
+    qml/screens/quadrant/QuadrantEventCard.qml
+    qml/widgets/DateStripWidget.qml
     qml/widgets/HomeTabBar.qml
     qml/widgets/TabFader.qml
     qml/screens/DatabaseScreen.qml

@@ -11,6 +11,7 @@ int runCheck(const QStringList& args, CliIo& io);
 int runParse(const QStringList& args, CliIo& io);
 int runReminders(const QStringList& args, CliIo& io);
 int runAsk(const QStringList& args, CliIo& io);
+int runAgenda(const QStringList& args, CliIo& io);
 int runAdd(const QStringList& args, CliIo& io);
 
 inline std::span<const CliCommand> cliCommands()
@@ -22,6 +23,7 @@ inline std::span<const CliCommand> cliCommands()
         {"parse", "[--now yyyy-MM-ddTHH:mm[:ss]] TEXT", runParse},
         {"reminders", "[--documents DIR] [--now yyyy-MM-ddTHH:mm[:ss]]", runReminders},
         {"ask", "[--base-url URL] [--model ID] PROMPT", runAsk},
+        {"agenda", "[--documents DIR] [--date yyyy-MM-dd] [--today yyyy-MM-dd]", runAgenda},
         {"add", "[--documents DIR] TEXT", runAdd},
     };
     return commands;

@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import Orvelle
+
+// One quadrant of the board: a header chip over the scrolling list of its cards and the end
+// zone. The whole panel takes any drop that no card and no end zone takes.
+Item {
+    id: cell
+
+    required property Item board
+    property string label
+    property string iconName
+    property color color
+
+    // Which inner target shows its hover look; at most one does.
+    property string hoveredCardId: ""
+    property bool endZoneHovered: false
+    readonly property bool dropHovered: cellDrop.containsDrag || hoveredCardId !== ""
+                                        || endZoneHovered
+    readonly property alias model: cellModel
+    readonly property alias list: list
+
+    QuadrantCellModel {
+        id: cellModel
+        label: cell.label
+    }
+
+    Shadow {
+        anchors.fill: parent
+        radius: 20
+        elevation: 4
+        color: AppTheme.shadow
+        strength: 0.06
+    }
+    Rectangle {
+        anchors.fill: parent
+        radius: 20
+        color: Qt.rgba(cell.color.r, cell.color.g, cell.color.b, cell.dropHovered ? 0.85 : 0.95)
+    }
+
+    DropArea {
+        id: cellDrop
+        objectName: "cellDrop"
+        anchors.fill: parent
+        keys: ["orvelle/plan-event"]
+        onDropped: drop => {
+            cellModel.dropOnCell(drop.source.eventId)
+            drop.accept()
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 12
+        spacing: 8
+
+        Rectangle {
+            objectName: "headerChip"
+            implicitWidth: chipRow.implicitWidth + 20
+            implicitHeight: 32
+            radius: 16
+            color: AppTheme.withAlpha(AppTheme.surface, 0.6)
+            Row {
+                id: chipRow
+                anchors.centerIn: parent
+                spacing: 6
+                Icon {
+                    name: cell.iconName
+                    size: 18
+                    color: AppTheme.onSurface
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    text: cell.label
+                    font.bold: true
+                    font.pixelSize: 14
+                    color: AppTheme.onSurface
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+            }
+        }
+
+        ListView {
+            id: list
+            objectName: "cellList"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            model: cellModel
+            boundsBehavior: Flickable.StopAtBounds
+            topMargin: 4
+            // A model reset (every store change) would otherwise jump back to the top.
+            property real keptContentY: 0
+            Connections {
+                target: cellModel
+                function onModelAboutToBeReset() {
+                    list.keptContentY = list.contentY
+                }
+                function onModelReset() {
+                    list.contentY = Math.max(list.originY - list.topMargin,
+                                             Math.min(list.keptContentY,
+                                                      list.originY + list.contentHeight - list.height))
+                }
+            }
+
+            ScrollBar.vertical: ScrollBar {
+                policy: ScrollBar.AlwaysOn
+            }
+
+            delegate: QuadrantEventCard {
+                width: ListView.view.width - 12
+                cell: cell
+                board: cell.board
+            }
+
+            footer: Item {
+                id: endZone
+                objectName: "endZone"
+                width: ListView.view.width - 12
+                height: 50
+
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 12
+                    visible: endZoneDrop.containsDrag
+                    color: AppTheme.withAlpha(AppTheme.surfaceContainerHighest, 0.35)
+                    Text {
+                        anchors.centerIn: parent
+                        text: "拖拽至此添加"
+                        font.pixelSize: 13
+                        color: AppTheme.onSurfaceVariant
+                    }
+                }
+                DropArea {
+                    id: endZoneDrop
+                    anchors.fill: parent
+                    keys: ["orvelle/plan-event"]
+                    onEntered: cell.endZoneHovered = true
+                    onExited: cell.endZoneHovered = false
+                    onDropped: drop => {
+                        cell.endZoneHovered = false
+                        cellModel.dropOnEndZone(drop.source.eventId)
+                        drop.accept()
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,181 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import Orvelle
+
+// The first tab: the date strip, the header controls and the four quadrant cells of the
+// selected day. The cells' models decide what they show; this screen only lays them out and
+// carries the one floating card of a drag between them.
+Rectangle {
+    id: screen
+
+    // The event being carried, or "" when no drag is under way.
+    property string draggedEventId: ""
+
+    readonly property var quadrants: [
+        { label: "重要且紧急", icon: "warning", light: "#FFCDD2", dark: "#5A1E1E" },
+        { label: "重要不紧急", icon: "star_border", light: "#BBDEFB", dark: "#1E3F66" },
+        { label: "紧急不重要", icon: "bolt", light: "#FFF9C4", dark: "#5B4A14" },
+        { label: "不重要不紧急", icon: "local_cafe", light: "#E0E0E0", dark: "#35393F" }
+    ]
+    readonly property date firstPickerDay: new Date(2020, 0, 1)
+    readonly property date lastPickerDay: new Date(2030, 0, 1)
+
+    color: AppTheme.background
+
+    function startDrag(eventId, title, point) {
+        floatingCard.title = title
+        floatingCard.eventId = eventId
+        moveDrag(point)
+        draggedEventId = eventId
+        floatingCard.Drag.active = true
+    }
+    function moveDrag(point) {
+        floatingCard.x = point.x - floatingCard.width / 2
+        floatingCard.y = point.y - floatingCard.height / 2
+    }
+    function endDrag(dropIt) {
+        if (draggedEventId === "")
+            return
+        if (dropIt)
+            floatingCard.Drag.drop()
+        floatingCard.Drag.active = false
+        draggedEventId = ""
+    }
+
+    function showEditEventDialog(eventId) {
+        editDialog.openFor(eventId)
+    }
+    function showDatePicker(selected) {
+        datePicker.openWith(selected, firstPickerDay, lastPickerDay)
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        DateStripWidget {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 120
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.topMargin: 4
+            Layout.bottomMargin: 4
+            spacing: 4
+
+            Rectangle {
+                implicitWidth: appearanceButton.implicitWidth
+                implicitHeight: appearanceButton.implicitHeight
+                radius: 20
+                color: AppTheme.withAlpha(AppTheme.surfaceContainerHighest, 0.5)
+
+                IconButton {
+                    id: appearanceButton
+                    objectName: "appearanceButton"
+                    anchors.fill: parent
+                    iconName: AppThemeModeNotifier.dark ? "dark_mode" : "light_mode"
+                    toolTipText: "外观设置"
+                    onClicked: appearanceMenu.popup(appearanceButton, 0, appearanceButton.height)
+                }
+                AppearanceMenu {
+                    id: appearanceMenu
+                }
+            }
+            IconButton {
+                iconName: "notifications_none"
+                toolTipText: "提醒设置"
+                onClicked: reminderDialog.open()
+            }
+            IconButton {
+                iconName: "add"
+                toolTipText: "添加事项"
+                onClicked: addDialog.open()
+            }
+            Item { Layout.fillWidth: true }
+            IconButton {
+                objectName: "todayButton"
+                iconName: "today"
+                toolTipText: "回到今天"
+                onClicked: SelectedDateProvider.selectToday()
+            }
+            IconButton {
+                objectName: "calendarButton"
+                iconName: "calendar_month"
+                toolTipText: "打开日历"
+                onClicked: screen.showDatePicker(SelectedDateProvider.value)
+            }
+        }
+
+        // Two rows of two equal cells in board order.
+        Item {
+            id: grid
+            readonly property real gap: 12
+            readonly property real cellWidth: (width - gap) / 2
+            readonly property real cellHeight: (height - gap) / 2
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.margins: 12
+            Layout.topMargin: 4
+
+            Repeater {
+                model: screen.quadrants
+                QuadrantCell {
+                    required property var modelData
+                    required property int index
+                    objectName: "cell_" + index
+                    x: (index % 2) * (grid.cellWidth + grid.gap)
+                    y: Math.floor(index / 2) * (grid.cellHeight + grid.gap)
+                    width: grid.cellWidth
+                    height: grid.cellHeight
+                    board: screen
+                    label: modelData.label
+                    iconName: modelData.icon
+                    color: AppTheme.dark ? modelData.dark : modelData.light
+                }
+            }
+        }
+    }
+
+    // Carried under the pointer during a drag; its centre is the drop point.
+    Rectangle {
+        id: floatingCard
+        objectName: "floatingCard"
+
+        property string eventId
+        property string title
+
+        visible: Drag.active
+        z: 100
+        width: 200
+        height: floatingTitle.implicitHeight + 24
+        radius: 12
+        color: AppTheme.surfaceContainerHigh
+        border.width: 1
+        border.color: AppTheme.withAlpha(AppTheme.outline, 0.3)
+        Drag.keys: ["orvelle/plan-event"]
+        Drag.hotSpot.x: width / 2
+        Drag.hotSpot.y: height / 2
+        Drag.source: floatingCard
+
+        Text {
+            id: floatingTitle
+            anchors { fill: parent; margins: 12 }
+            verticalAlignment: Text.AlignVCenter
+            text: floatingCard.title
+            font.bold: true
+            font.pixelSize: 14
+            elide: Text.ElideRight
+            maximumLineCount: 1
+            color: AppTheme.onSurface
+        }
+    }
+
+    DatePickerDialog {
+        id: datePicker
+        onDatePicked: date => SelectedDateProvider.value = date
+    }
+}

@@ -1,0 +1,169 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import Orvelle
+
+// One event of a quadrant cell. Press and hold for 500 ms to carry it; drop another event on
+// it to put that event right before it.
+Item {
+    id: card
+
+    required property int index
+    required property string eventId
+    required property string title
+    required property string timeText
+    required property bool done
+    required property string location
+    required property Item cell
+    required property Item board
+
+    readonly property bool insertionShown: cell.hoveredCardId === eventId
+
+    objectName: "card_" + title
+    height: body.height + 10
+    opacity: board.draggedEventId === eventId ? 0.5 : 1
+
+    MouseArea {
+        id: press
+        anchors.fill: body
+        pressAndHoldInterval: 500
+        property bool carrying: false
+
+        onPressAndHold: mouse => {
+            preventStealing = true
+            carrying = true
+            card.board.startDrag(card.eventId, card.title, mapToItem(card.board, mouse.x, mouse.y))
+        }
+        onPositionChanged: mouse => {
+            if (carrying)
+                card.board.moveDrag(mapToItem(card.board, mouse.x, mouse.y))
+        }
+        onReleased: finish(true)
+        onCanceled: finish(false)
+        onClicked: mouse => {
+            const p = mapToItem(titleText, mouse.x, mouse.y)
+            if (titleText.contains(p))
+                card.board.showEditEventDialog(card.eventId)
+        }
+
+        function finish(dropIt) {
+            if (!carrying)
+                return
+            carrying = false
+            preventStealing = false
+            card.board.endDrag(dropIt)
+        }
+    }
+
+    Card {
+        id: body
+        width: parent.width
+        height: content.implicitHeight + 2 * padding
+        radius: 16
+        padding: 10
+
+        ColumnLayout {
+            id: content
+            width: parent.width
+            spacing: 4
+
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 4
+                CheckBox {
+                    objectName: "doneBox"
+                    checked: card.done
+                    padding: 0
+                    // The store decides; the box shows what it publishes.
+                    nextCheckState: () => checkState
+                    onClicked: card.cell.model.toggleDone(card.eventId)
+                }
+                Text {
+                    id: titleText
+                    Layout.fillWidth: true
+                    text: card.title
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    font.strikeout: card.done
+                    wrapMode: Text.Wrap
+                    color: AppTheme.withAlpha(AppTheme.onSurface, card.done ? 0.4 : 0.9)
+                }
+                IconButton {
+                    iconName: "edit"
+                    iconSize: 18
+                    implicitWidth: 32
+                    implicitHeight: 32
+                    toolTipText: "编辑"
+                    onClicked: card.board.showEditEventDialog(card.eventId)
+                }
+            }
+            RowLayout {
+                visible: card.timeText !== ""
+                Layout.fillWidth: true
+                spacing: 6
+                Icon {
+                    name: "schedule"
+                    size: 14
+                    color: AppTheme.onSurfaceVariant
+                    Layout.alignment: Qt.AlignTop
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: card.timeText
+                    font.pixelSize: 12
+                    color: AppTheme.onSurfaceVariant
+                }
+            }
+            RowLayout {
+                visible: card.location !== ""
+                Layout.fillWidth: true
+                spacing: 6
+                Icon {
+                    name: "place"
+                    size: 14
+                    color: AppTheme.onSurfaceVariant
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: card.location
+                    font.pixelSize: 12
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: AppTheme.onSurfaceVariant
+                }
+            }
+        }
+    }
+
+    // The place of insertion, in the gap above the card.
+    Rectangle {
+        objectName: "insertionLine"
+        visible: card.insertionShown
+        y: -6
+        width: parent.width
+        height: 2
+        color: AppTheme.primary
+    }
+
+    DropArea {
+        anchors.fill: parent
+        keys: ["orvelle/plan-event"]
+        onEntered: drag => {
+            // A card refuses itself; the cell then takes the drop.
+            if (drag.source.eventId === card.eventId) {
+                drag.accepted = false
+                return
+            }
+            card.cell.hoveredCardId = card.eventId
+        }
+        onExited: {
+            if (card.cell.hoveredCardId === card.eventId)
+                card.cell.hoveredCardId = ""
+        }
+        onDropped: drop => {
+            card.cell.hoveredCardId = ""
+            card.cell.model.dropOnCard(drop.source.eventId, card.eventId)
+            drop.accept()
+        }
+    }
+}
