@@ -51,7 +51,7 @@ Item {
             // Kept while moving among the first three tabs, made anew (empty) on return.
             active: home.showsInputBar
             visible: active
-            sourceComponent: InputBarSlot {}
+            sourceComponent: SmartInputBar {}
         }
 
         HomeTabBar {

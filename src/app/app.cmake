@@ -30,6 +30,7 @@ target_link_libraries(orvelle_app PUBLIC
 
 set(ORVELLE_APP_SOURCES
     src/app/app_startup.cpp src/app/app_startup.h
+    src/app/smart_input_model.cpp src/app/smart_input_model.h
     src/app/tray_controller.cpp src/app/tray_controller.h
     src/app/qml_providers.cpp src/app/qml_providers.h
     src/app/reminder_keeper.cpp src/app/reminder_keeper.h
@@ -69,7 +70,8 @@ set(ORVELLE_QML_FILES
     qml/controls/TimePickerDialog.qml
     qml/controls/date_utils.js
     qml/controls/icon_codepoints.js
-    qml/screens/InputBarSlot.qml
+    qml/widgets/SmartInputBar.qml
+    qml/widgets/SmartInputSheet.qml
     qml/screens/EventEditDialog.qml
     qml/screens/AddEventDialog.qml
     qml/screens/ReminderSettingsDialog.qml

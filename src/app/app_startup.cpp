@@ -9,6 +9,7 @@
 #include "services/app_paths.h"
 #include "services/linux_notification_scheduler.h"
 #include "services/notification_service.h"
+#include "single_instance.h"
 #include "tray_controller.h"
 
 #include <QApplication>
@@ -89,6 +90,12 @@ int runOrvelle(int argc, char** argv)
         return failStartup(QStringLiteral("Unable to get application documents directory"),
                            QStringLiteral("找不到“文档”文件夹，Orvelle 无法保存数据。"));
 
+    // A second launch shows the running window instead of failing on the box lock.
+    const QString instanceName = singleinstance::serverName(documents);
+    if (singleinstance::ask(instanceName, QStringLiteral("show"), 2000).status ==
+        singleinstance::Answer::Status::Ok)
+        return 0;
+
     AppBoxes boxes;
     box::OpenError openError;
     if (!boxes.open(documents, &openError))
@@ -112,6 +119,15 @@ int runOrvelle(int argc, char** argv)
         return 1;
 
     TrayController tray(window, *LinuxNotificationScheduler::desktop());
+    SingleInstanceServer instance(
+        [window] {
+            window->show();
+            window->raise();
+            window->requestActivate();
+        },
+        addingTo(scope));
+    if (QString error; !instance.listen(instanceName, &error))
+        qWarning().noquote() << error;
     ReminderKeeper reminders(scope.planEvents(), scope.reminderSettings(),
                              NotificationService::instance());
     // frameSwapped comes from the render thread; start on the UI thread after the first frame.

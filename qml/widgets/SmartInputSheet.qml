@@ -1,0 +1,142 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import QtQuick.Templates as T
+import Orvelle
+
+// The quick-input bar's confirmation sheet: slides up from the bottom, modal, and shows the
+// parsed title, flags, place and times for review. Dragging it down or tapping outside closes it
+// without adding anything. The bar makes a new sheet for every submission.
+T.Drawer {
+    id: sheet
+
+    readonly property alias model: values
+    readonly property alias picker: picker
+    property bool wasConfirmed: false
+
+    signal confirmed()
+
+    function confirm() {
+        values.confirm()
+        wasConfirmed = true
+        confirmed()
+        close()
+    }
+
+    parent: T.Overlay.overlay
+    edge: Qt.BottomEdge
+    modal: true
+    focus: true
+    // Closing by drag only: an empty sheet must not be pulled up from the window's edge.
+    dragMargin: 0
+    width: Math.min(parent ? parent.width : 560, 560)
+    x: parent ? (parent.width - width) / 2 : 0
+    height: Math.min(implicitHeight, parent ? parent.height - 48 : implicitHeight)
+    implicitHeight: contentHeight + topPadding + bottomPadding
+    contentHeight: column.implicitHeight
+    leftPadding: 24
+    rightPadding: 24
+    topPadding: 24
+    // Follows the on-screen keyboard where there is one.
+    bottomPadding: 24 + Qt.inputMethod.keyboardRectangle.height
+
+    enter: Transition { SmoothedAnimation { velocity: 5 } }
+    exit: Transition { SmoothedAnimation { velocity: 5 } }
+
+    T.Overlay.modal: Rectangle {
+        color: AppTheme.withAlpha(AppTheme.scrim, 0.32)
+    }
+
+    background: Rectangle {
+        color: AppTheme.surfaceContainerLow
+        radius: AppTheme.dialogRadius
+        // Only the top corners are round.
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: parent.radius
+            color: parent.color
+        }
+    }
+
+    SmartInputModel { id: values }
+    DateTimePicker { id: picker; owner: sheet }
+
+    contentItem: Flickable {
+        contentHeight: column.implicitHeight
+        clip: contentHeight > height
+        boundsBehavior: Flickable.StopAtBounds
+
+        ColumnLayout {
+            id: column
+            width: parent.width
+            spacing: 12
+
+            Text {
+                text: "确认任务详情"
+                font.pixelSize: 20
+                font.bold: true
+                color: AppTheme.onSurface
+            }
+
+            AppTextField {
+                objectName: "titleField"
+                Layout.fillWidth: true
+                label: "任务名称"
+                text: values.title
+                onTextEdited: values.title = text
+            }
+
+            Row {
+                spacing: 16
+                CheckBox {
+                    objectName: "importantBox"
+                    text: "重要"
+                    checked: values.important
+                    onToggled: values.important = checked
+                }
+                CheckBox {
+                    objectName: "urgentBox"
+                    text: "紧急"
+                    checked: values.urgent
+                    onToggled: values.urgent = checked
+                }
+            }
+
+            AppTextField {
+                objectName: "locationField"
+                Layout.fillWidth: true
+                label: "地点"
+                text: values.location
+                onTextEdited: values.location = text
+            }
+
+            TimePickRow {
+                objectName: "startRow"
+                Layout.fillWidth: true
+                iconName: "calendar_month"
+                text: values.startText
+                onClicked: picker.pick(values.start, values.firstPickDay(), values.lastPickDay,
+                                       t => values.pickStart(t))
+            }
+
+            TimePickRow {
+                objectName: "endRow"
+                Layout.fillWidth: true
+                iconName: "schedule"
+                text: values.endText
+                onClicked: picker.pick(values.end, values.firstPickDay(), values.lastPickDay,
+                                       t => values.pickEnd(t))
+            }
+
+            FilledButton {
+                objectName: "confirmButton"
+                Layout.fillWidth: true
+                Layout.topMargin: 4
+                text: "确认添加"
+                onClicked: sheet.confirm()
+            }
+        }
+    }
+}
