@@ -27,7 +27,7 @@ Text {
     renderType: Text.QtRendering
 
     onNameChanged: {
-        if (name !== "" && !known)
+        if (name !== "" && CodePoints.glyph(name) === "")
             console.warn("Unknown icon:", name)
     }
 }

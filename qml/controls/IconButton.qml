@@ -11,6 +11,7 @@ T.AbstractButton {
     property color iconColor: AppTheme.onSurfaceVariant
     property real iconSize: 24
     property string toolTipText
+    readonly property bool toolTipShown: ToolTip.visible && ToolTip.toolTip.visible
 
     implicitWidth: 40
     implicitHeight: 40

@@ -42,7 +42,9 @@ const codePoints = {
     "delete_outline": 0xe92e,
     "touch_app": 0xe913,
     "calendar_today": 0xe935,
-    "local_fire_department": 0xef55
+    "local_fire_department": 0xef55,
+    "priority_high": 0xe645,
+    "playlist_add": 0xe03b
 };
 
 // The glyph of a name, or an empty text for an unknown one.
