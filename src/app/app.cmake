@@ -37,6 +37,8 @@ set(ORVELLE_APP_SOURCES
     src/app/theme_scheme.cpp src/app/theme_scheme.g.cpp src/app/theme_scheme.h
     src/app/app_theme.cpp src/app/app_theme.h
     src/app/calendar_paging.cpp src/app/calendar_paging.h
+    src/app/ai_planning_model.cpp src/app/ai_planning_model.h
+    src/app/ai_settings_model.cpp src/app/ai_settings_model.h
     src/app/quadrant_cell_model.cpp src/app/quadrant_cell_model.h
     src/app/date_strip_model.cpp src/app/date_strip_model.h
     src/app/records_completed.cpp src/app/records_completed.h
@@ -70,6 +72,10 @@ set(ORVELLE_QML_FILES
     qml/controls/TimePickerDialog.qml
     qml/controls/date_utils.js
     qml/controls/icon_codepoints.js
+    qml/screens/AIPlanningScreen.qml
+    qml/screens/AiSettingsDialog.qml
+    qml/screens/ai/MessageBubble.qml
+    qml/screens/ai/ProposalConfirmationDialog.qml
     qml/widgets/SmartInputBar.qml
     qml/widgets/SmartInputSheet.qml
     qml/screens/EventEditDialog.qml
