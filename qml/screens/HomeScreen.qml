@@ -22,7 +22,7 @@ Item {
     Component { id: quadrantView; QuadrantScreen {} }
     Component { id: calendarView; TabPlaceholder { name: "日历" } }
     Component { id: timelineView; TabPlaceholder { name: "时间轴" } }
-    Component { id: aiView; TabPlaceholder { name: "AI规划" } }
+    Component { id: aiView; AIPlanningScreen {} }
     Component { id: recordsView; DatabaseScreen {} }
 
     function selectTab(index) {
