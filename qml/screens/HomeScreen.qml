@@ -20,8 +20,8 @@ Item {
     ]
 
     Component { id: quadrantView; QuadrantScreen {} }
-    Component { id: calendarView; TabPlaceholder { name: "日历" } }
-    Component { id: timelineView; TabPlaceholder { name: "时间轴" } }
+    Component { id: calendarView; CalendarScreen {} }
+    Component { id: timelineView; TimelineScreen {} }
     Component { id: aiView; AIPlanningScreen {} }
     Component { id: recordsView; DatabaseScreen {} }
 

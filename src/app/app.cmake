@@ -37,6 +37,8 @@ set(ORVELLE_APP_SOURCES
     src/app/theme_scheme.cpp src/app/theme_scheme.g.cpp src/app/theme_scheme.h
     src/app/app_theme.cpp src/app/app_theme.h
     src/app/calendar_paging.cpp src/app/calendar_paging.h
+    src/app/timeline_model_qml.cpp src/app/timeline_model_qml.h
+    src/app/calendar_screen_model_qml.cpp src/app/calendar_screen_model_qml.h
     src/app/ai_planning_model.cpp src/app/ai_planning_model.h
     src/app/ai_settings_model.cpp src/app/ai_settings_model.h
     src/app/quadrant_cell_model.cpp src/app/quadrant_cell_model.h
@@ -55,6 +57,11 @@ set(ORVELLE_APP_SOURCES
 set(ORVELLE_QML_FILES
     qml/MyApp.qml
     qml/screens/HomeScreen.qml
+    qml/screens/TimelineScreen.qml
+    qml/screens/CalendarScreen.qml
+    qml/screens/dayviews/TimelineCard.qml
+    qml/screens/dayviews/HourRow.qml
+    qml/screens/dayviews/CalendarEventItem.qml
     qml/controls/AppDialog.qml
     qml/controls/AppTextField.qml
     qml/controls/Card.qml

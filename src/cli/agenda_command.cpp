@@ -1,4 +1,6 @@
 #include "board_agenda.h"
+#include "calendar_agenda.h"
+#include "timeline_agenda.h"
 #include "box_json.h"
 #include "box_reading.h"
 #include "cli_args.h"
@@ -20,6 +22,8 @@ struct AgendaMember
 
 const AgendaMember kMembers[] = {
     {"board", boardAgenda},
+    {"timeline", timelineAgenda},
+    {"calendar", calendarAgenda},
 };
 
 // A local midnight from "yyyy-MM-dd", or the fallback when the option is absent.

@@ -1,0 +1,130 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Orvelle
+
+// One event of the selected day's list: the quadrant bar, a check box that only completes,
+// the title and pencil that open the edit dialog, the time line and the place.
+Rectangle {
+    id: item
+
+    required property string eventId
+    required property string title
+    required property string timeText
+    required property string location
+    required property bool isCompleted
+    required property color barColor
+
+    signal completeRequested(string eventId)
+    signal editRequested(string eventId)
+
+    implicitHeight: body.implicitHeight + 20
+    radius: 14
+    color: AppTheme.surface
+    border.width: 1
+    border.color: AppTheme.withAlpha(AppTheme.outline, 0.16)
+
+    // The bar's left corners follow the card's edge with radius 4; its right edge is square.
+    Rectangle {
+        id: bar
+        objectName: "quadrantBar"
+        x: 1
+        y: 1
+        width: 6
+        height: parent.height - 2
+        radius: 4
+        color: item.barColor
+        Rectangle {
+            anchors.right: parent.right
+            width: parent.width - parent.radius
+            height: parent.height
+            color: parent.color
+        }
+    }
+
+    ColumnLayout {
+        id: body
+        anchors.left: bar.right
+        anchors.right: parent.right
+        anchors.verticalCenter: parent.verticalCenter
+        anchors.leftMargin: 8
+        anchors.rightMargin: 8
+        spacing: 4
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            CheckBox {
+                id: check
+                objectName: "completeBox"
+                Layout.preferredWidth: 24
+                Layout.preferredHeight: 24
+                padding: 0
+                checked: item.isCompleted
+                Material.accent: AppTheme.primary
+                onToggled: {
+                    if (checked)
+                        item.completeRequested(item.eventId)
+                    // Clearing the box changes nothing; it shows the stored value again.
+                    checked = Qt.binding(() => item.isCompleted)
+                }
+            }
+            Text {
+                objectName: "itemTitle"
+                Layout.fillWidth: true
+                text: item.title
+                font.pixelSize: 16
+                font.weight: Font.Bold
+                color: AppTheme.onSurface
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                TapHandler { onTapped: item.editRequested(item.eventId) }
+            }
+            IconButton {
+                objectName: "editButton"
+                iconName: "edit"
+                iconSize: 18
+                iconColor: AppTheme.secondary
+                toolTipText: "编辑"
+                onClicked: item.editRequested(item.eventId)
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 6
+            Icon {
+                Layout.alignment: Qt.AlignTop
+                name: "access_time_filled"
+                size: 16
+                color: AppTheme.outline
+            }
+            Text {
+                objectName: "timeText"
+                Layout.fillWidth: true
+                text: item.timeText
+                font.pixelSize: 13
+                color: AppTheme.outline
+            }
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            visible: item.location !== ""
+            spacing: 6
+            Icon {
+                name: "place"
+                size: 16
+                color: AppTheme.outline
+            }
+            Text {
+                objectName: "locationText"
+                Layout.fillWidth: true
+                text: item.location
+                font.pixelSize: 13
+                color: AppTheme.outline
+                elide: Text.ElideRight
+            }
+        }
+    }
+}

@@ -1,0 +1,144 @@
+#include "calendar_screen_model_qml.h"
+
+#include "models/day_rules.h"
+#include "providers/plan_provider.h"
+#include "providers/provider_scope.h"
+#include "providers/selected_date_provider.h"
+
+#include <QDebug>
+
+namespace {
+// A month page with its neighbouring weeks fits in the days from two weeks before the first
+// of the month to the end of the month after.
+constexpr int kWindowLeadDays = 14;
+constexpr int kWindowDays = 14 + 31 + 31;
+} // namespace
+
+CalendarScreenModel::CalendarScreenModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+    ProviderScope* scope = ProviderScope::current();
+    if (!scope) {
+        qWarning() << "CalendarScreenModel: no provider scope";
+        return;
+    }
+    connect(&scope->planEvents(), &PlanEventsNotifier::stateChanged, this,
+            &CalendarScreenModel::onEventsChanged);
+    connect(&scope->selectedDate(), &SelectedDateProvider::valueChanged, this,
+            &CalendarScreenModel::rebuild);
+}
+
+void CalendarScreenModel::componentComplete()
+{
+    m_complete = true;
+    rebuild();
+}
+
+void CalendarScreenModel::onEventsChanged()
+{
+    m_markers.clear();
+    rebuild();
+    emit markersChanged();
+}
+
+void CalendarScreenModel::rebuild()
+{
+    ProviderScope* scope = ProviderScope::current();
+    if (!m_complete || !scope)
+        return;
+    const QDateTime s = scope->selectedDate().value();
+    const QDateTime t = dayrules::day(scope->clock()());
+    const int oldCount = count();
+    beginResetModel();
+    m_events = calendarview::dayList(scope->planEvents().state(), s, t);
+    m_timeTexts.clear();
+    for (const PlanEvent& event : m_events)
+        m_timeTexts.append(calendarview::timeText(event, s));
+    endResetModel();
+    if (count() != oldCount)
+        emit countChanged();
+    if (t != m_today) {
+        m_today = t;
+        emit todayChanged();
+    }
+}
+
+int CalendarScreenModel::markerCount(const QDateTime& day)
+{
+    ProviderScope* scope = ProviderScope::current();
+    if (!scope || !day.isValid())
+        return 0;
+    const QDate date = dayrules::day(day).date();
+    const QDate today = dayrules::day(scope->clock()()).date();
+    qint64 slot = m_markersFirst.isValid() ? m_markersFirst.daysTo(date) : -1;
+    if (m_markers.isEmpty() || today != m_markersToday || slot < 0 || slot >= m_markers.size()) {
+        m_markersFirst = QDate(date.year(), date.month(), 1).addDays(-kWindowLeadDays);
+        m_markersToday = today;
+        m_markers = calendarview::markerCounts(scope->planEvents().state(), m_markersFirst,
+                                               kWindowDays, today);
+        slot = m_markersFirst.daysTo(date);
+    }
+    return m_markers[slot];
+}
+
+bool CalendarScreenModel::selectDay(const QDateTime& day)
+{
+    ProviderScope* scope = ProviderScope::current();
+    if (!scope || !day.isValid())
+        return false;
+    SelectedDateProvider& selected = scope->selectedDate();
+    if (dayrules::sameDay(day, selected.value()))
+        return false;
+    selected.setValue(dayrules::day(day));
+    return true;
+}
+
+void CalendarScreenModel::complete(const QString& eventId)
+{
+    ProviderScope* scope = ProviderScope::current();
+    if (!scope)
+        return;
+    const std::optional<PlanEvent> event = scope->planEvents().find(eventId);
+    if (event && !event->isCompleted())
+        scope->planEvents().toggleComplete(*event);
+}
+
+int CalendarScreenModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant CalendarScreenModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    const PlanEvent& event = m_events[index.row()];
+    switch (role) {
+    case EventIdRole:
+        return event.id();
+    case TitleRole:
+        return event.title();
+    case TimeTextRole:
+        return m_timeTexts[index.row()];
+    case LocationRole:
+        return event.location().value_or(QString());
+    case IsCompletedRole:
+        return event.isCompleted();
+    case IsImportantRole:
+        return event.isImportant();
+    case IsUrgentRole:
+        return event.isUrgent();
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> CalendarScreenModel::roleNames() const
+{
+    return {
+        {EventIdRole, "eventId"},         {TitleRole, "title"},
+        {TimeTextRole, "timeText"},       {LocationRole, "location"},
+        {IsCompletedRole, "isCompleted"}, {IsImportantRole, "isImportant"},
+        {IsUrgentRole, "isUrgent"},
+    };
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "calendar_screen_model.h"
+
+#include <QAbstractListModel>
+#include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+
+// The calendar tab: the selected day's list (the rows) and the markers of the calendar's days.
+// Rebuilt whenever the store or the selected day publishes.
+class CalendarScreenModel : public QAbstractListModel, public QQmlParserStatus
+{
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // Today by the clock, re-read at every rebuild like the list's T.
+    Q_PROPERTY(QDateTime today READ today NOTIFY todayChanged)
+
+public:
+    enum Role
+    {
+        EventIdRole = Qt::UserRole + 1,
+        TitleRole,
+        TimeTextRole,
+        LocationRole,
+        IsCompletedRole,
+        IsImportantRole,
+        IsUrgentRole,
+    };
+
+    explicit CalendarScreenModel(QObject* parent = nullptr);
+
+    int count() const { return int(m_events.size()); }
+    QDateTime today() const { return m_today; }
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    // How many events the calendar's event loader returns for the day.
+    Q_INVOKABLE int markerCount(const QDateTime& day);
+    // A tapped day: selects it unless it already is the selected day; true when it changed.
+    Q_INVOKABLE bool selectDay(const QDateTime& day);
+    // The check box only completes: a completed event stays as it is.
+    Q_INVOKABLE void complete(const QString& eventId);
+
+signals:
+    void countChanged();
+    void todayChanged();
+    // The store changed, so every day's markers may have.
+    void markersChanged();
+
+private:
+    void rebuild();
+    void onEventsChanged();
+
+    QList<PlanEvent> m_events;
+    QStringList m_timeTexts;
+    QDateTime m_today;
+    // Marker counts of a window of days around the last page asked for.
+    QDate m_markersFirst;
+    QDate m_markersToday;
+    QList<int> m_markers;
+    bool m_complete = false;
+};

@@ -1,0 +1,144 @@
+import QtQuick
+import QtTest
+import Orvelle
+import OrvelleTest
+
+Item {
+    id: root
+    width: 900
+    height: 900
+
+    Component {
+        id: screenComponent
+        CalendarScreen { anchors.fill: parent }
+    }
+
+    TestCase {
+        id: test
+        name: "CalendarScreen"
+        when: windowShown
+
+        property var screen: null
+        property var calendar: null
+
+        function init() {
+            QmlTestFixture.now = new Date(2025, 2, 10, 9, 0)
+            QmlTestFixture.reset()
+        }
+
+        function show() {
+            screen = createTemporaryObject(screenComponent, root)
+            verify(screen)
+            calendar = findChild(screen, "monthCalendar")
+            waitForRendering(screen)
+        }
+
+        function settle() {
+            tryCompare(findChild(calendar, "currentPage"), "x", 0)
+        }
+
+        function cell(y, m, d) {
+            const found = findChild(findChild(calendar, "currentPage"), "cell_" + y + "-" + m + "-" + d)
+            verify(found, "cell " + y + "-" + m + "-" + d)
+            return found
+        }
+
+        function tap(y, m, d) {
+            settle()
+            const gestures = findChild(calendar, "gestures")
+            const c = cell(y, m, d)
+            const point = c.mapToItem(gestures, c.width / 2, c.height / 2)
+            mouseClick(gestures, point.x, point.y)
+        }
+
+        function item(id) {
+            const list = findChild(screen, "dayList")
+            for (let i = 0; i < list.contentItem.children.length; ++i) {
+                const child = list.contentItem.children[i]
+                if (child.objectName === "item_" + id)
+                    return child
+            }
+            return null
+        }
+
+        function test_tappingADaySelectsItAndListsItsEvents() {
+            const id = QmlTestFixture.addEvent({ title: "开会", location: "会议室",
+                                                 startTime: new Date(2025, 2, 12, 10, 0),
+                                                 endTime: new Date(2025, 2, 12, 11, 30) })
+            show()
+            verify(findChild(screen, "emptyText").visible)
+            compare(findChild(screen, "emptyText").text, "该日无行程")
+            compare(cell(2025, 3, 12).markers, 1)
+            compare(cell(2025, 3, 11).markers, 0)
+
+            tap(2025, 3, 12)
+            tryVerify(() => item(id) !== null)
+            compare(SelectedDateProvider.value.getDate(), 12)
+            compare(findChild(item(id), "timeText").text, "10:00 - 11:30")
+            compare(findChild(item(id), "locationText").text, "会议室")
+            verify(!findChild(screen, "emptyText").visible)
+            verify(cell(2025, 3, 12).isSelected)
+        }
+
+        function test_neighbouringMonthDayIsSelectable() {
+            show()
+            tap(2025, 4, 2)
+            tryVerify(() => SelectedDateProvider.value.getMonth() === 3
+                      && SelectedDateProvider.value.getDate() === 2)
+        }
+
+        function test_formButtonAndPagesKeepTheScreenState() {
+            show()
+            const button = findChild(calendar, "formatButton")
+            mouseClick(button)
+            compare(screen.calendarFormat, CalendarPaging.TwoWeeks)
+            compare(calendar.formatButtonText, "Week")
+            settle()
+            const before = screen.focusedDay
+            mouseClick(findChild(calendar, "nextPage"))
+            tryVerify(() => screen.focusedDay.getTime() !== before.getTime())
+            // Turning the page does not select a day.
+            compare(SelectedDateProvider.value.getDate(), 10)
+        }
+
+        function test_tickingCompletesAndClearingDoesNothing() {
+            const taskId = QmlTestFixture.addEvent({ title: "写报告",
+                                                     startTime: new Date(2025, 2, 10, 14, 0) })
+            // A habit that is set completed but has check-ins: listed with a ticked box.
+            const habitId = QmlTestFixture.addEvent({ title: "跑步", isHabit: true,
+                                                      isCompleted: true,
+                                                      startTime: new Date(2025, 2, 1, 7, 0),
+                                                      streakDates: [new Date(2025, 2, 9)] })
+            show()
+            tryVerify(() => item(taskId) !== null && item(habitId) !== null)
+
+            const habitBox = findChild(item(habitId), "completeBox")
+            verify(habitBox.checked)
+            mouseClick(habitBox)
+            QmlTestFixture.flush()
+            verify(QmlTestFixture.event(habitId).isCompleted)
+            verify(item(habitId) !== null)
+
+            mouseClick(findChild(item(taskId), "completeBox"))
+            QmlTestFixture.flush()
+            tryVerify(() => QmlTestFixture.event(taskId).isCompleted === true)
+            tryVerify(() => item(taskId) === null)
+        }
+
+        function test_editOpensTheCalendarForm() {
+            const id = QmlTestFixture.addEvent({ title: "开会",
+                                                 startTime: new Date(2025, 2, 10, 10, 0) })
+            show()
+            tryVerify(() => item(id) !== null)
+            mouseClick(findChild(item(id), "editButton"))
+            const dialog = findChild(screen, "editDialog")
+            tryVerify(() => dialog.opened)
+            verify(dialog.model.calendarForm)
+            dialog.close()
+            tryVerify(() => !dialog.visible)
+            mouseClick(findChild(item(id), "itemTitle"))
+            tryVerify(() => dialog.opened)
+            dialog.close()
+        }
+    }
+}

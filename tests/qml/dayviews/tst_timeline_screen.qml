@@ -1,0 +1,118 @@
+import QtQuick
+import QtTest
+import Orvelle
+import OrvelleTest
+
+Item {
+    id: root
+    width: 900
+    height: 900
+
+    Component {
+        id: screenComponent
+        TimelineScreen { anchors.fill: parent }
+    }
+
+    // Stands in for a dragged plan event: the hour rows take any drag with this key.
+    Rectangle {
+        id: carrier
+        property string eventId
+        z: 10
+        x: 700
+        y: 850
+        width: 40
+        height: 40
+        color: "black"
+        Drag.keys: ["orvelle/plan-event"]
+        Drag.active: carrierArea.drag.active
+        Drag.hotSpot.x: 20
+        Drag.hotSpot.y: 20
+        Drag.source: carrier
+        MouseArea {
+            id: carrierArea
+            anchors.fill: parent
+            drag.target: carrier
+            onReleased: carrier.Drag.drop()
+        }
+    }
+
+    TestCase {
+        id: test
+        name: "TimelineScreen"
+        when: windowShown
+
+        property var screen: null
+
+        function init() {
+            QmlTestFixture.now = new Date(2025, 2, 10, 9, 0)
+            QmlTestFixture.reset()
+            carrier.x = 700
+            carrier.y = 850
+        }
+
+        function show() {
+            screen = createTemporaryObject(screenComponent, root)
+            verify(screen)
+            waitForRendering(screen)
+        }
+
+        function card(id) {
+            return findChild(findChild(screen, "timeline"), "card_" + id)
+        }
+
+        function test_cardsArePlacedByTheirTimes() {
+            const id = QmlTestFixture.addEvent({ title: "开会",
+                                                 startTime: new Date(2025, 2, 10, 9, 30),
+                                                 endTime: new Date(2025, 2, 10, 11, 0) })
+            const shortId = QmlTestFixture.addEvent({ title: "电话",
+                                                      startTime: new Date(2025, 2, 10, 13, 0),
+                                                      endTime: new Date(2025, 2, 10, 13, 20) })
+            QmlTestFixture.addEvent({ title: "明天", startTime: new Date(2025, 2, 11, 9, 0) })
+            show()
+            tryVerify(() => card(id) !== null)
+            compare(card(id).y, 760 + 2)
+            compare(card(id).height, 120 - 4)
+            compare(findChild(card(id), "cardDetail").text, "09:30 - 11:00")
+            verify(findChild(card(id), "cardDetail").visible)
+            verify(!findChild(card(shortId), "cardDetail").visible)
+            compare(findChild(screen, "timelineView").contentY, 0)
+        }
+
+        function test_dropOnAnHourMovesTheEventKeepingItsLength() {
+            const id = QmlTestFixture.addEvent({ title: "开会",
+                                                 startTime: new Date(2025, 2, 1, 9, 0),
+                                                 endTime: new Date(2025, 2, 1, 10, 30) })
+            show()
+            carrier.eventId = id
+            const row = findChild(screen, "hourRow_3")
+            const target = row.mapToItem(root, 300, 40)
+            mousePress(carrier, 20, 20)
+            const steps = 10
+            for (let i = 1; i <= steps; ++i) {
+                mouseMove(root, 720 + (target.x - 720) * i / steps,
+                          870 + (target.y - 870) * i / steps)
+                wait(0)
+            }
+            tryVerify(() => findChild(row, "hoverTint").visible)
+            mouseRelease(root, target.x, target.y)
+            QmlTestFixture.flush()
+            tryVerify(() => QmlTestFixture.event(id).startTime.getHours() === 3)
+            const moved = QmlTestFixture.event(id)
+            compare(moved.startTime.getDate(), 10)
+            compare(moved.endTime.getTime() - moved.startTime.getTime(), 90 * 60 * 1000)
+            tryVerify(() => card(id) !== null && card(id).y === 3 * 80 + 2)
+        }
+
+        function test_headerButtons() {
+            show()
+            SelectedDateProvider.value = new Date(2025, 2, 14)
+            mouseClick(findChild(screen, "todayButton"))
+            compare(SelectedDateProvider.value.getDate(), 10)
+            mouseClick(findChild(screen, "calendarButton"))
+            const picker = findChild(screen, "datePicker")
+            tryVerify(() => picker.opened)
+            compare(picker.selectedDate.getDate(), 10)
+            picker.close()
+        }
+    }
+}
