@@ -6,7 +6,7 @@ import Orvelle
 // One quadrant of the board: a header chip over the scrolling list of its cards and the end
 // zone. The whole panel takes any drop that no card and no end zone takes.
 Item {
-    id: cell
+    id: quadrantCell
 
     required property Item board
     property string label
@@ -23,7 +23,7 @@ Item {
 
     QuadrantCellModel {
         id: cellModel
-        label: cell.label
+        label: quadrantCell.label
     }
 
     Shadow {
@@ -36,7 +36,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 20
-        color: Qt.rgba(cell.color.r, cell.color.g, cell.color.b, cell.dropHovered ? 0.85 : 0.95)
+        color: AppTheme.withAlpha(quadrantCell.color, quadrantCell.dropHovered ? 0.85 : 0.95)
     }
 
     DropArea {
@@ -66,13 +66,13 @@ Item {
                 anchors.centerIn: parent
                 spacing: 6
                 Icon {
-                    name: cell.iconName
+                    name: quadrantCell.iconName
                     size: 18
                     color: AppTheme.onSurface
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Text {
-                    text: cell.label
+                    text: quadrantCell.label
                     font.bold: true
                     font.pixelSize: 14
                     color: AppTheme.onSurface
@@ -109,15 +109,15 @@ Item {
             }
 
             delegate: QuadrantEventCard {
-                width: ListView.view.width - 12
-                cell: cell
-                board: cell.board
+                width: list.width - 12
+                cell: quadrantCell
+                board: quadrantCell.board
             }
 
             footer: Item {
                 id: endZone
                 objectName: "endZone"
-                width: ListView.view.width - 12
+                width: list.width - 12
                 height: 50
 
                 Rectangle {
@@ -136,10 +136,10 @@ Item {
                     id: endZoneDrop
                     anchors.fill: parent
                     keys: ["orvelle/plan-event"]
-                    onEntered: cell.endZoneHovered = true
-                    onExited: cell.endZoneHovered = false
+                    onEntered: quadrantCell.endZoneHovered = true
+                    onExited: quadrantCell.endZoneHovered = false
                     onDropped: drop => {
-                        cell.endZoneHovered = false
+                        quadrantCell.endZoneHovered = false
                         cellModel.dropOnEndZone(drop.source.eventId)
                         drop.accept()
                     }

@@ -178,4 +178,14 @@ Rectangle {
         id: datePicker
         onDatePicked: date => SelectedDateProvider.value = date
     }
+    EventEditDialog {
+        id: editDialog
+        calendarForm: false
+    }
+    AddEventDialog {
+        id: addDialog
+    }
+    ReminderSettingsDialog {
+        id: reminderDialog
+    }
 }

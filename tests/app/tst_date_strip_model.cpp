@@ -28,7 +28,7 @@ private slots:
         QCOMPARE(strip.sliderValue(), 90.0);
         QCOMPARE(strip.dayAt(90), kCentre);
         QCOMPARE(strip.dayAt(0), at(2025, 3, 17));
-        QCOMPARE(strip.dayAt(180), at(2025, 9, 12));
+        QCOMPARE(strip.dayAt(180), at(2025, 9, 13));
         QCOMPARE(strip.rowCount(), 181);
     }
 

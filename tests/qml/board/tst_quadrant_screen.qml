@@ -1,0 +1,194 @@
+import QtQuick
+import QtTest
+import Orvelle
+import OrvelleTest
+
+Item {
+    id: root
+    width: 1200
+    height: 900
+
+    Component {
+        id: screenComponent
+        QuadrantScreen {
+            width: root.width
+            height: root.height
+        }
+    }
+
+    TestCase {
+        id: test
+        name: "QuadrantScreen"
+        when: windowShown
+
+        property var screen
+
+        function init() {
+            QmlTestFixture.now = new Date(2025, 2, 10, 9, 30)
+            QmlTestFixture.reset()
+            AppThemeModeNotifier.setThemeMode(AppThemeModeNotifier.Light)
+        }
+
+        function show() {
+            screen = createTemporaryObject(screenComponent, root)
+            verify(screen)
+            waitForRendering(screen)
+            return screen
+        }
+
+        function cell(index) {
+            return findChild(screen, "cell_" + index)
+        }
+
+        function cardOf(title) {
+            let found = null
+            tryVerify(() => (found = findChild(screen, "card_" + title)) !== null, 3000,
+                      "card " + title)
+            return found
+        }
+
+        function centreOf(item) {
+            return item.mapToItem(root, item.width / 2, item.height / 2)
+        }
+
+        function idsOf(cellIndex) {
+            const list = findChild(cell(cellIndex), "cellList")
+            const out = []
+            for (let i = 0; i < list.count; ++i)
+                out.push(list.itemAtIndex(i).title)
+            return out
+        }
+
+        // Press, hold past 500 ms, carry in small steps, release.
+        function dragTo(card, target, dy) {
+            const from = centreOf(card)
+            const to = target.mapToItem(root, target.width / 2, dy === undefined ? target.height / 2 : dy)
+            mousePress(root, from.x, from.y)
+            wait(650)
+            verify(screen.draggedEventId !== "", "drag started")
+            const steps = 8
+            for (let i = 1; i <= steps; ++i) {
+                mouseMove(root, from.x + (to.x - from.x) * i / steps,
+                          from.y + (to.y - from.y) * i / steps)
+                wait(0)
+            }
+            mouseRelease(root, to.x, to.y)
+            QmlTestFixture.flush()
+        }
+
+        function test_eventsSplitIntoQuadrants() {
+            QmlTestFixture.addEvent({ title: "甲", isImportant: true, isUrgent: true })
+            QmlTestFixture.addEvent({ title: "乙", isImportant: true, isUrgent: false })
+            QmlTestFixture.addEvent({ title: "丙", isImportant: false, isUrgent: true })
+            QmlTestFixture.addEvent({ title: "丁", isImportant: false, isUrgent: false })
+            QmlTestFixture.addEvent({ title: "无截止", isCountdown: true })
+            show()
+            compare(idsOf(0), ["甲"])
+            compare(idsOf(1), ["乙"])
+            compare(idsOf(2), ["丙"])
+            compare(idsOf(3), ["丁"])
+            compare(findChild(cell(0), "headerChip").visible, true)
+        }
+
+        function test_longPressDragMovesIntoAnotherQuadrant() {
+            const id = QmlTestFixture.addEvent({ title: "搬家", isImportant: true, isUrgent: true, sortOrder: 4 })
+            QmlTestFixture.addEvent({ title: "别的", isImportant: false, isUrgent: false })
+            show()
+            const card = cardOf("搬家")
+            // The dragged card stays at half opacity while carried.
+            const from = centreOf(card)
+            mousePress(root, from.x, from.y)
+            wait(650)
+            compare(card.opacity, 0.5)
+            verify(findChild(screen, "floatingCard").visible)
+            const header = findChild(cell(3), "headerChip")
+            const to = header.mapToItem(root, header.width / 2, header.height / 2)
+            for (let i = 1; i <= 8; ++i) {
+                mouseMove(root, from.x + (to.x - from.x) * i / 8, from.y + (to.y - from.y) * i / 8)
+                wait(0)
+            }
+            verify(cell(3).dropHovered)
+            mouseRelease(root, to.x, to.y)
+            QmlTestFixture.flush()
+            const stored = QmlTestFixture.event(id)
+            compare(stored.isImportant, false)
+            compare(stored.isUrgent, false)
+            compare(stored.sortOrder, 0) // the cell as a whole takes it
+            tryCompare(screen, "draggedEventId", "")
+            tryVerify(() => idsOf(3).indexOf("搬家") >= 0)
+            compare(idsOf(0), [])
+        }
+
+        function test_reorderWithinCell() {
+            const ids = []
+            for (const t of ["一", "二", "三", "四", "五"])
+                ids.push(QmlTestFixture.addEvent({ title: t, isImportant: true, isUrgent: true,
+                                                   sortOrder: ids.length }))
+            show()
+            dragTo(cardOf("三"), cardOf("一"), 12)
+            tryVerify(() => idsOf(0).join(",") === "三,一,二,四,五", 3000, idsOf(0).join(","))
+            compare(QmlTestFixture.event(ids[2]).sortOrder, 0)
+            compare(QmlTestFixture.event(ids[0]).sortOrder, 1)
+            compare(QmlTestFixture.event(ids[1]).sortOrder, 2)
+            compare(QmlTestFixture.event(ids[3]).sortOrder, 3)
+        }
+
+        function test_dropOnItselfGoesToTheCell() {
+            QmlTestFixture.addEvent({ title: "一", isImportant: true, isUrgent: true, sortOrder: 0 })
+            const id = QmlTestFixture.addEvent({ title: "二", isImportant: true, isUrgent: true, sortOrder: 5 })
+            show()
+            const card = cardOf("二")
+            dragTo(card, card)
+            compare(QmlTestFixture.event(id).sortOrder, 0)
+        }
+
+        function test_dropOnEndZoneOfEmptyCell() {
+            const id = QmlTestFixture.addEvent({ title: "移动", isImportant: true, isUrgent: true, sortOrder: 3 })
+            show()
+            const endZone = findChild(cell(2), "endZone")
+            verify(endZone)
+            dragTo(cardOf("移动"), endZone)
+            const stored = QmlTestFixture.event(id)
+            compare(stored.isImportant, false)
+            compare(stored.isUrgent, true)
+            compare(stored.sortOrder, 0)
+        }
+
+        function test_tickingAHabitMarksOnlyTheSelectedDay() {
+            const id = QmlTestFixture.addEvent({ title: "跑步", isHabit: true, isImportant: true,
+                                                 startTime: new Date(2025, 2, 1, 7, 0),
+                                                 streakDates: [] })
+            show()
+            mouseClick(findChild(cardOf("跑步"), "doneBox"))
+            QmlTestFixture.flush()
+            const streak = QmlTestFixture.event(id).streakDates
+            compare(streak.length, 1)
+            compare(streak[0].getDate(), 10)
+            tryVerify(() => findChild(cardOf("跑步"), "doneBox").checked)
+            SelectedDateProvider.value = new Date(2025, 2, 11)
+            tryVerify(() => !findChild(cardOf("跑步"), "doneBox").checked)
+        }
+
+        function test_appearanceMenuCheckMarks() {
+            show()
+            const button = findChild(screen, "appearanceButton")
+            compare(button.iconName, "light_mode")
+            mouseClick(button)
+            const light = findChild(screen, "lightModeItem")
+            const dark = findChild(screen, "darkModeItem")
+            tryVerify(() => light.visible && dark.visible)
+            compare(findChild(light, "check").opacity, 1)
+            compare(findChild(dark, "check").opacity, 0)
+            mouseClick(dark)
+            tryCompare(AppThemeModeNotifier, "dark", true)
+            compare(button.iconName, "dark_mode")
+            compare(findChild(light, "check").opacity, 0)
+            compare(findChild(dark, "check").opacity, 1)
+            // The cells follow the brightness of the theme in force (the app root sets it).
+            compare(cell(0).color.toString(), "#ffcdd2")
+            AppTheme.dark = true
+            compare(cell(0).color.toString(), "#5a1e1e")
+            AppTheme.dark = false
+        }
+    }
+}
