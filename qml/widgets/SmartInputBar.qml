@@ -63,7 +63,8 @@ Item {
             anchors.left: parent.left
             anchors.right: send.visible ? send.left : parent.right
             anchors.rightMargin: send.visible ? 4 : 16
-            anchors.verticalCenter: parent.verticalCenter
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
             leftPadding: 20
             font.pixelSize: 15
             color: AppTheme.onSurface
