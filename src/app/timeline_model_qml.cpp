@@ -94,7 +94,7 @@ QHash<int, QByteArray> TimelineModel::roleNames() const
 {
     return {
         {EventIdRole, "eventId"},   {TitleRole, "title"},
-        {TopRole, "top"},           {CardHeightRole, "cardHeight"},
+        {TopRole, "cardTop"},           {CardHeightRole, "cardHeight"},
         {DetailRole, "detail"},     {HasDetailRole, "hasDetail"},
         {DoneRole, "done"},         {IsCountdownRole, "isCountdown"},
         {IsHabitRole, "isHabit"},   {IsImportantRole, "isImportant"},

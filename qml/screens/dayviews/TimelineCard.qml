@@ -8,7 +8,7 @@ Rectangle {
 
     required property string eventId
     required property string title
-    required property real top
+    required property real cardTop
     required property real cardHeight
     required property string detail
     required property bool hasDetail
@@ -19,7 +19,7 @@ Rectangle {
 
     readonly property bool compact: cardHeight < 64
 
-    y: top + 2
+    y: cardTop + 2
     height: cardHeight - 4
     radius: 10
     clip: true

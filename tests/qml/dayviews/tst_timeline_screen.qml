@@ -24,16 +24,9 @@ Item {
         height: 40
         color: "black"
         Drag.keys: ["orvelle/plan-event"]
-        Drag.active: carrierArea.drag.active
         Drag.hotSpot.x: 20
         Drag.hotSpot.y: 20
         Drag.source: carrier
-        MouseArea {
-            id: carrierArea
-            anchors.fill: parent
-            drag.target: carrier
-            onReleased: carrier.Drag.drop()
-        }
     }
 
     TestCase {
@@ -86,15 +79,17 @@ Item {
             carrier.eventId = id
             const row = findChild(screen, "hourRow_3")
             const target = row.mapToItem(root, 300, 40)
-            mousePress(carrier, 20, 20)
+            // The test starts the drag itself and carries it over the row in steps.
+            carrier.Drag.active = true
             const steps = 10
             for (let i = 1; i <= steps; ++i) {
-                mouseMove(root, 720 + (target.x - 720) * i / steps,
-                          870 + (target.y - 870) * i / steps)
+                carrier.x = 700 + (target.x - 20 - 700) * i / steps
+                carrier.y = 850 + (target.y - 20 - 850) * i / steps
                 wait(0)
             }
             tryVerify(() => findChild(row, "hoverTint").visible)
-            mouseRelease(root, target.x, target.y)
+            carrier.Drag.drop()
+            carrier.Drag.active = false
             QmlTestFixture.flush()
             tryVerify(() => QmlTestFixture.event(id).startTime.getHours() === 3)
             const moved = QmlTestFixture.event(id)
