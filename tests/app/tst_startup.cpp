@@ -1,0 +1,89 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zlib.h>
+
+namespace {
+
+// Runs the real app offscreen with a private home, so its documents folder is ours.
+class AppProcess
+{
+public:
+    explicit AppProcess(const QString& home)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", home);
+        env.insert("XDG_CONFIG_HOME", home + "/.config");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("DBUS_SESSION_BUS_ADDRESS");
+        m_process.setProcessEnvironment(env);
+        m_process.start(QStringLiteral(ORVELLE_APP_PATH), {});
+    }
+    ~AppProcess()
+    {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    QProcess& process() { return m_process; }
+    bool running() { return m_process.state() == QProcess::Running; }
+
+private:
+    QProcess m_process;
+};
+
+} // namespace
+
+class TestStartup : public QObject
+{
+    Q_OBJECT
+private slots:
+    void firstStartCreatesBothBoxesEmpty()
+    {
+        QTemporaryDir home;
+        AppProcess app(home.path());
+        const QString documents = home.filePath("Documents");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(documents + "/app_settings.lock"), 20000);
+        QVERIFY(QFile::exists(documents + "/plan_events.data"));
+        QVERIFY(QFile::exists(documents + "/app_settings.data"));
+        QTest::qWait(500);
+        QVERIFY(app.running());
+        QCOMPARE(QFileInfo(documents + "/plan_events.data").size(), 0);
+    }
+
+    void undecodableBoxStopsStartUpAndKeepsTheFile()
+    {
+        QTemporaryDir home;
+        QDir().mkpath(home.filePath("Documents"));
+        // Key "a", then a value type byte (0x0e) that no reader knows; the checksum is right.
+        QByteArray frame = QByteArray::fromHex("0c000000"
+                                               "0101"
+                                               "61"
+                                               "0e");
+        const quint32 crc =
+            crc32(0, reinterpret_cast<const Bytef*>(frame.constData()), frame.size());
+        for (int i = 0; i < 4; ++i)
+            frame.append(char((crc >> (8 * i)) & 0xff));
+        const QString path = home.filePath("Documents/plan_events.data");
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(frame);
+        file.close();
+
+        AppProcess app(home.path());
+        QByteArray console;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (console += app.process().readAllStandardError()).contains("plan_events"), 20000);
+        QVERIFY(QFile::exists(path));
+        QFile again(path);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), frame);
+        // Start-up stopped before the settings box.
+        QVERIFY(!QFile::exists(home.filePath("Documents/app_settings.data")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStartup)
+#include "tst_startup.moc"
