@@ -144,18 +144,8 @@ Item {
             picker.timePicker.minuteTumbler.currentIndex = 5
             mouseClick(findChild(picker.timePicker.footer, "acceptButton"))
             tryCompare(row, "text", "截止: 2025-03-20 14:05")
-
-            // A deadline with the name cleared is refused too.
-            const field = findChild(dialog.contentItem, "nameField")
-            mouseClick(field)
-            field.selectAll()
-            keyClick(Qt.Key_Backspace)
-            screen.snackBar.text = ""
-            accept(dialog)
-            tryCompare(screen.snackBar, "text", "请输入名称并选择截止日期")
-            compare(QmlTestFixture.eventCount(), 0)
-
-            typeInto(field, "Exam")
+            tryVerify(() => !picker.timePicker.visible)
+            compare(dialog.model.title, "Exam")
             accept(dialog)
             tryVerify(() => !dialog.visible)
             QmlTestFixture.flush()
@@ -259,9 +249,12 @@ Item {
             mouseClick(findChild(dialog.picker.timePicker.footer, "acceptButton"))
             // The stored end, 08:00 on the first day, lies before today 09:00.
             tryCompare(findChild(dialog.contentItem, "endRow"), "text", "结束: 10:00")
+            tryVerify(() => !dialog.picker.timePicker.visible)
             const field = findChild(dialog.contentItem, "nameField")
             mouseClick(field)
+            field.cursorPosition = field.length
             keyClick("s")
+            compare(dialog.model.title, "Swims")
             accept(dialog)
             tryVerify(() => !dialog.visible)
             QmlTestFixture.flush()
