@@ -74,6 +74,16 @@ Item {
             placeholderTextColor: AppTheme.onSurfaceVariant
             verticalAlignment: TextInput.AlignVCenter
             background: null
+
+            // The template draws no hint of its own.
+            Text {
+                x: entry.leftPadding
+                anchors.verticalCenter: parent.verticalCenter
+                visible: entry.length === 0 && entry.preeditText.length === 0
+                text: entry.placeholderText
+                font: entry.font
+                color: entry.placeholderTextColor
+            }
             onPressed: bar.activated = true
             onAccepted: bar.submit()
         }
