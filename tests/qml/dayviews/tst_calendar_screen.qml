@@ -33,8 +33,13 @@ Item {
             waitForRendering(screen)
         }
 
+        // The page has stopped sliding and the page area has its form's height.
         function settle() {
-            tryCompare(findChild(calendar, "currentPage"), "x", 0)
+            const page = findChild(calendar, "currentPage")
+            tryCompare(page, "x", 0)
+            tryVerify(() => !isPolishScheduled(page))
+            tryCompare(findChild(calendar, "gestures"), "height",
+                       calendar.rowCount * calendar.rowHeight)
         }
 
         function cell(y, m, d) {
