@@ -63,7 +63,8 @@ Rectangle {
                 model: conversation.modelChoices
                 textRole: "text"
                 valueRole: "value"
-                currentIndex: indexOfValue(conversation.model)
+                // Set once the entries exist; a binding would read an empty list.
+                Component.onCompleted: currentIndex = indexOfValue(conversation.model)
                 onActivated: conversation.model = currentValue
             }
             IconButton {
@@ -169,7 +170,8 @@ Rectangle {
                 id: input
                 objectName: "messageInput"
                 Layout.fillWidth: true
-                placeholderText: "输入您的规划需求..."
+                // The field draws no placeholder of its own; its label is the hint.
+                label: "输入您的规划需求..."
                 onAccepted: screen.sendMessage()
             }
             IconButton {
