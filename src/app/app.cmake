@@ -1,6 +1,11 @@
 # The QML module "Orvelle": view models and QML-facing types (C++) with the screens (QML).
 # Included from the top-level CMakeLists so QML files keep their qml/... paths.
 
+# The board's rules, shared with orvelle-cli, which links no GUI.
+add_library(orvelle_board STATIC src/app/quadrant_board_model.cpp src/app/quadrant_board_model.h)
+target_include_directories(orvelle_board PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(orvelle_board PUBLIC orvelle_core)
+
 # The quick-input phrase as the sheet adds it, and the single-instance socket; shared with
 # orvelle-cli.
 add_library(orvelle_quick_add STATIC
@@ -15,11 +20,6 @@ add_library(orvelle_dayviews STATIC
     src/app/calendar_screen_model.cpp src/app/calendar_screen_model.h)
 target_include_directories(orvelle_dayviews PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(orvelle_dayviews PUBLIC orvelle_core)
-
-# The board's rules, shared with orvelle-cli, which links no GUI.
-add_library(orvelle_board STATIC src/app/quadrant_board_model.cpp src/app/quadrant_board_model.h)
-target_include_directories(orvelle_board PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(orvelle_board PUBLIC orvelle_core)
 
 qt_add_library(orvelle_app STATIC)
 target_link_libraries(orvelle_app PUBLIC orvelle_dayviews)
@@ -41,6 +41,10 @@ set(ORVELLE_APP_SOURCES
     src/app/calendar_screen_model_qml.cpp src/app/calendar_screen_model_qml.h
     src/app/ai_planning_model.cpp src/app/ai_planning_model.h
     src/app/ai_settings_model.cpp src/app/ai_settings_model.h
+    src/app/start_end_picks.cpp src/app/start_end_picks.h
+    src/app/event_edit_model.cpp src/app/event_edit_model.h
+    src/app/add_event_model.cpp src/app/add_event_model.h
+    src/app/reminder_settings_model.cpp src/app/reminder_settings_model.h
     src/app/quadrant_cell_model.cpp src/app/quadrant_cell_model.h
     src/app/date_strip_model.cpp src/app/date_strip_model.h
     src/app/records_completed.cpp src/app/records_completed.h
@@ -48,10 +52,6 @@ set(ORVELLE_APP_SOURCES
     src/app/records_countdowns.cpp src/app/records_countdowns.h
     src/app/records_model.cpp src/app/records_model.h
     src/app/records_dialog_models.cpp src/app/records_dialog_models.h
-    src/app/start_end_picks.cpp src/app/start_end_picks.h
-    src/app/event_edit_model.cpp src/app/event_edit_model.h
-    src/app/add_event_model.cpp src/app/add_event_model.h
-    src/app/reminder_settings_model.cpp src/app/reminder_settings_model.h
 )
 
 set(ORVELLE_QML_FILES
@@ -79,12 +79,12 @@ set(ORVELLE_QML_FILES
     qml/controls/TimePickerDialog.qml
     qml/controls/date_utils.js
     qml/controls/icon_codepoints.js
+    qml/widgets/SmartInputBar.qml
+    qml/widgets/SmartInputSheet.qml
     qml/screens/AIPlanningScreen.qml
     qml/screens/AiSettingsDialog.qml
     qml/screens/ai/MessageBubble.qml
     qml/screens/ai/ProposalConfirmationDialog.qml
-    qml/widgets/SmartInputBar.qml
-    qml/widgets/SmartInputSheet.qml
     qml/screens/EventEditDialog.qml
     qml/screens/AddEventDialog.qml
     qml/screens/ReminderSettingsDialog.qml

@@ -1,12 +1,12 @@
 #include "board_agenda.h"
-#include "calendar_agenda.h"
-#include "timeline_agenda.h"
 #include "box_json.h"
 #include "box_reading.h"
+#include "calendar_agenda.h"
 #include "cli_args.h"
 #include "cli_commands.h"
 #include "models/day_rules.h"
 #include "providers/app_boxes.h"
+#include "timeline_agenda.h"
 
 namespace {
 
