@@ -1,0 +1,83 @@
+import QtQuick
+import QtTest
+import Orvelle
+import OrvelleTest
+
+Item {
+    id: root
+    width: 1200
+    height: 800
+    visible: true
+
+    Component {
+        id: homeComponent
+        HomeScreen { anchors.fill: parent }
+    }
+
+    TestCase {
+        name: "HomeScreen"
+        when: windowShown
+
+        function init() {
+            QmlTestFixture.now = new Date(2025, 2, 10, 9, 0)
+            QmlTestFixture.reset()
+        }
+
+        function createHome() {
+            const home = createTemporaryObject(homeComponent, root)
+            verify(home)
+            return home
+        }
+
+        function chooseTab(home, index) {
+            mouseClick(findChild(home, "tab_" + index))
+            // The fade takes 220 ms; the old view goes when it ends.
+            wait(300)
+        }
+
+        function shownView(home) {
+            return String(findChild(home, "tabContent").currentItem)
+        }
+
+        function bar(home) {
+            return findChild(home, "inputBarSlot").item
+        }
+
+        function test_startsOnTheBoardWithTheBarAndToday() {
+            const home = createHome()
+            verify(shownView(home).indexOf("QuadrantScreen") === 0, shownView(home))
+            verify(bar(home) !== null)
+            const today = SelectedDateProvider.value
+            compare(today.getFullYear(), 2025)
+            compare(today.getMonth(), 2)
+            compare(today.getDate(), 10)
+            compare(today.getHours(), 0)
+        }
+
+        function test_eachTabShowsItsViewMadeAnew() {
+            const home = createHome()
+            const names = ["QuadrantScreen", "CalendarScreen", "TimelineScreen", "AIPlanningScreen", "DatabaseScreen"]
+            for (let i = 1; i < names.length; ++i) {
+                chooseTab(home, i)
+                verify(shownView(home).indexOf(names[i]) === 0, shownView(home))
+            }
+            const first = findChild(home, "tabContent").currentItem
+            chooseTab(home, 0)
+            chooseTab(home, 4)
+            verify(findChild(home, "tabContent").currentItem !== first)
+        }
+
+        function test_barKeepsItsTextAmongTheFirstThreeTabsOnly() {
+            const home = createHome()
+            chooseTab(home, 1)
+            bar(home).entry.insert(0, "买菜")
+            chooseTab(home, 2)
+            compare(bar(home).entry.text, "买菜")
+            chooseTab(home, 3)
+            compare(bar(home), null)
+            chooseTab(home, 0)
+            verify(bar(home) !== null)
+            compare(bar(home).entry.text, "")
+        }
+    }
+}
