@@ -1,5 +1,6 @@
 #include "cli_args.h"
 
+#include "box_json.h"
 #include "services/app_paths.h"
 
 std::optional<CliArgs> CliArgs::parse(const QStringList& args, const QStringList& valueOptions,
@@ -36,4 +37,17 @@ std::optional<QString> CliArgs::value(const QString& option) const
 QString CliArgs::documentsDirectory() const
 {
     return value(QStringLiteral("--documents")).value_or(appDocumentsDirectory());
+}
+
+bool CliArgs::now(QDateTime* now, QString* error) const
+{
+    *now = QDateTime::currentDateTime();
+    const auto text = value(QStringLiteral("--now"));
+    if (!text)
+        return true;
+    *now = box_json::parseDateTime(*text);
+    if (now->isValid())
+        return true;
+    *error = QStringLiteral("--now %1 is not a date-time like 2025-03-10T09:00").arg(*text);
+    return false;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -19,6 +20,10 @@ public:
 
     // --documents, or the user's documents folder.
     QString documentsDirectory() const;
+
+    // --now as a date-time, or the current time when it is not given. False, with a one-line
+    // message, when the value is not a date-time.
+    bool now(QDateTime* now, QString* error) const;
 
 private:
     QMap<QString, QString> m_values;

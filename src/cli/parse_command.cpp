@@ -49,14 +49,9 @@ int runParse(const QStringList& args, CliIo& io)
     if (options->positionals().size() > 1)
         return cliUsageError(io, command, QStringLiteral("give TEXT as one argument (quote it)"));
 
-    QDateTime now = QDateTime::currentDateTime();
-    if (const auto nowText = options->value(kNowOption)) {
-        now = box_json::parseDateTime(*nowText);
-        if (!now.isValid())
-            return cliUsageError(
-                io, command,
-                QStringLiteral("--now %1 is not a date-time like 2025-03-10T09:00").arg(*nowText));
-    }
+    QDateTime now;
+    if (!options->now(&now, &error))
+        return cliUsageError(io, command, error);
 
     io.out << parsedEventJson(SmartParserService::parse(options->positionals().first(), now))
            << '\n';

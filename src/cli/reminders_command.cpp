@@ -46,14 +46,9 @@ int runReminders(const QStringList& args, CliIo& io)
     if (!options->positionals().isEmpty())
         return cliUsageError(io, command, QStringLiteral("unexpected argument"));
 
-    QDateTime now = QDateTime::currentDateTime();
-    if (const auto nowText = options->value(kNowOption)) {
-        now = box_json::parseDateTime(*nowText);
-        if (!now.isValid())
-            return cliUsageError(
-                io, command,
-                QStringLiteral("--now %1 is not a date-time like 2026-12-16T09:00").arg(*nowText));
-    }
+    QDateTime now;
+    if (!options->now(&now, &error))
+        return cliUsageError(io, command, error);
 
     const QString dir = options->documentsDirectory();
     box::FrameScan eventsScan;
