@@ -2,14 +2,13 @@
 // body cut into network-sized chunks, against a floor of what any reader must do per line (find
 // the line feed, decode the UTF-8, parse the JSON payload).
 
+#include "cpu_time_reporter.h"
 #include "services/ai_event_stream_reader.h"
 
 #include <QJsonDocument>
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -66,35 +65,6 @@ void readStream(benchmark::State& state)
 }
 BENCHMARK(readStream);
 
-// Prints the usual table, then the reader's rate and its ratio to the floor in CPU time.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_secondsPerPass[run.benchmark_name()] = run.cpu_accumulated_time / run.iterations;
-        }
-    }
-
-    void printRatio() const
-    {
-        const auto floor = m_secondsPerPass.find("floorDecodeAndParseEachLine");
-        const auto read = m_secondsPerPass.find("readStream");
-        if (floor == m_secondsPerPass.end() || read == m_secondsPerPass.end())
-            return;
-        std::printf("readStream: %.0f lines/s (%.2f us per line); floor: %.0f lines/s; "
-                    "reading takes %.2fx the floor\n",
-                    kLines / read->second, read->second / kLines * 1e6, kLines / floor->second,
-                    read->second / floor->second);
-    }
-
-private:
-    std::map<std::string, double> m_secondsPerPass;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -102,9 +72,15 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    CpuTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    const auto floor = reporter.secondsPerPass("floorDecodeAndParseEachLine");
+    const auto read = reporter.secondsPerPass("readStream");
+    if (floor && read) {
+        std::printf("readStream: %.0f lines/s (%.2f us per line); floor: %.0f lines/s; "
+                    "reading takes %.2fx the floor\n",
+                    kLines / *read, *read / kLines * 1e6, kLines / *floor, *read / *floor);
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,7 @@
 // Parses per second of the quick-input parser, against a floor of one regular-expression search
 // and one copy per phrase: the least any parser of these phrases does.
 
+#include "cpu_time_reporter.h"
 #include "services/smart_parser.h"
 
 #include <QRegularExpression>
@@ -8,8 +9,6 @@
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
-#include <string>
 
 namespace {
 
@@ -66,35 +65,6 @@ void parse(benchmark::State& state)
 }
 BENCHMARK(parse);
 
-// Prints the usual table, then the parser's rate and its ratio to the floor, both in CPU time
-// so that other work on the machine does not skew them.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                m_secondsPerPass[run.benchmark_name()] = run.cpu_accumulated_time / run.iterations;
-        }
-    }
-
-    void printRatio() const
-    {
-        const auto floor = m_secondsPerPass.find("floorOneSearchPerPhrase");
-        const auto parsed = m_secondsPerPass.find("parse");
-        if (floor == m_secondsPerPass.end() || parsed == m_secondsPerPass.end())
-            return;
-        const double count = phrases().size();
-        std::printf("parse: %.0f parses/s; floor: %.0f phrases/s; parse takes %.2fx the floor\n",
-                    count / parsed->second, count / floor->second, parsed->second / floor->second);
-    }
-
-private:
-    std::map<std::string, double> m_secondsPerPass;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -102,9 +72,15 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    RatioReporter reporter;
+    CpuTimeReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio();
+    const auto floor = reporter.secondsPerPass("floorOneSearchPerPhrase");
+    const auto read = reporter.secondsPerPass("parse");
+    if (floor && read) {
+        const double count = phrases().size();
+        std::printf("parse: %.0f parses/s; floor: %.0f phrases/s; parse takes %.2fx the floor\n",
+                    count / *read, count / *floor, *read / *floor);
+    }
     benchmark::Shutdown();
     return 0;
 }

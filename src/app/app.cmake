@@ -89,7 +89,6 @@ set(ORVELLE_QML_FILES
     qml/screens/AddEventDialog.qml
     qml/screens/ReminderSettingsDialog.qml
     qml/screens/dialogs/TimePickRow.qml
-    qml/screens/TabPlaceholder.qml
     qml/screens/QuadrantScreen.qml
     qml/screens/QuadrantCell.qml
     qml/screens/quadrant/AppearanceMenu.qml

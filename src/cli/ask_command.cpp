@@ -1,9 +1,9 @@
-#include "box_json.h"
 #include "cli_args.h"
 #include "cli_commands.h"
 #include "services/ai_endpoint.h"
 #include "services/ai_service.h"
 #include "services/ai_settings.h"
+#include "services/json_text.h"
 
 #include <QEventLoop>
 
@@ -57,7 +57,7 @@ int runAsk(const QStringList& args, CliIo& io)
 
     AiStream* stream = service.generateContentStream(prompt);
     QObject::connect(stream, &AiStream::pieceReceived, stream, [&io](const QString& piece) {
-        io.out << box_json::quote(piece) << '\n';
+        io.out << jsonQuoted(piece) << '\n';
         io.out.flush();
     });
     QEventLoop loop;

@@ -1,5 +1,7 @@
 #include "box_json.h"
 
+#include "services/json_text.h"
+
 #include <QRegularExpression>
 #include <QStringDecoder>
 
@@ -9,39 +11,6 @@ namespace box_json {
 
 using box::Value;
 using Kind = box::Value::Kind;
-
-QString quote(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() + 2);
-    out += QLatin1Char('"');
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case '"':
-            out += QLatin1String("\\\"");
-            break;
-        case '\\':
-            out += QLatin1String("\\\\");
-            break;
-        case '\n':
-            out += QLatin1String("\\n");
-            break;
-        case '\r':
-            out += QLatin1String("\\r");
-            break;
-        case '\t':
-            out += QLatin1String("\\t");
-            break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-    }
-    out += QLatin1Char('"');
-    return out;
-}
 
 QString dateTime(const QDateTime& value)
 {
@@ -77,7 +46,7 @@ QString write(const Value& v)
     case Kind::Bool:
         return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case Kind::Text:
-        return quote(v.toText());
+        return jsonQuoted(v.toText());
     case Kind::ByteList: {
         QStringList items;
         for (const char b : v.toBytes())
@@ -86,12 +55,12 @@ QString write(const Value& v)
     }
     case Kind::LocalDateTime:
     case Kind::DateTime:
-        return quote(dateTime(v.toDateTime()));
+        return jsonQuoted(dateTime(v.toDateTime()));
     case Kind::Map: {
         QStringList members;
         for (const auto& [key, value] : v.toMap()) {
             const QString name = key.kind() == Kind::Text ? key.toText() : write(key);
-            members << quote(name) + QLatin1Char(':') + write(value);
+            members << jsonQuoted(name) + QLatin1Char(':') + write(value);
         }
         return QLatin1Char('{') + members.join(QLatin1Char(',')) + QLatin1Char('}');
     }

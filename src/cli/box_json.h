@@ -13,7 +13,6 @@ namespace box_json {
 // texts, lists as arrays, maps as objects (keys as text), date-times as
 // "yyyy-MM-ddTHH:mm:ss.zzz" (UTC ones with a trailing Z). Objects are written as null.
 QString write(const box::Value& value);
-QString quote(const QString& text);
 QString dateTime(const QDateTime& value);
 
 // Parses one JSON document: numbers without fraction or exponent become integers, others

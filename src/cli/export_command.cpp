@@ -4,6 +4,7 @@
 #include "cli_commands.h"
 #include "plan_event_json.h"
 #include "providers/app_boxes.h"
+#include "services/json_text.h"
 
 // Prints {"plan_events": [...], "app_settings": {...}} from a read-only snapshot of the boxes.
 int runExport(const QStringList& args, CliIo& io)
@@ -28,7 +29,7 @@ int runExport(const QStringList& args, CliIo& io)
     }
     QStringList settingJson;
     for (const auto& [key, value] : settings.entries)
-        settingJson << box_json::quote(key.toString()) + QLatin1Char(':') + box_json::write(value);
+        settingJson << jsonQuoted(key.toString()) + QLatin1Char(':') + box_json::write(value);
     io.out << "{\"plan_events\":[" << eventJson.join(QLatin1Char(',')) << "],\"app_settings\":{"
            << settingJson.join(QLatin1Char(',')) << "}}\n";
     return cli_exit::ok;

@@ -1,5 +1,7 @@
 #include "ai_request.h"
 
+#include "json_text.h"
+
 #include <QStringList>
 
 namespace {
@@ -11,49 +13,12 @@ QString weekdayName(int dayOfWeek)
     return QString::fromUtf16(names[dayOfWeek - 1]);
 }
 
-// QJsonDocument sorts object members by name, so the body is written by hand.
-void appendJsonString(QString& out, const QString& text)
-{
-    out += u'"';
-    for (const QChar c : text) {
-        switch (c.unicode()) {
-        case u'"':
-            out += u"\\\"";
-            break;
-        case u'\\':
-            out += u"\\\\";
-            break;
-        case u'\b':
-            out += u"\\b";
-            break;
-        case u'\f':
-            out += u"\\f";
-            break;
-        case u'\n':
-            out += u"\\n";
-            break;
-        case u'\r':
-            out += u"\\r";
-            break;
-        case u'\t':
-            out += u"\\t";
-            break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-    }
-    out += u'"';
-}
-
 void appendMessage(QString& out, const QString& role, const QString& content)
 {
     out += u"{\"role\":";
-    appendJsonString(out, role);
+    out += jsonQuoted(role);
     out += u",\"content\":";
-    appendJsonString(out, content);
+    out += jsonQuoted(content);
     out += u'}';
 }
 
@@ -92,7 +57,7 @@ QByteArray aiChatRequestBody(const QString& model, const QString& systemPrompt,
                              const QString& prompt)
 {
     QString json = QStringLiteral("{\"model\":");
-    appendJsonString(json, model);
+    json += jsonQuoted(model);
     json += u",\"messages\":[";
     appendMessage(json, QStringLiteral("system"), systemPrompt);
     json += u',';
