@@ -36,6 +36,7 @@ using Clock = std::chrono::steady_clock;
 const QDateTime kNow(QDate(2026, 12, 16), QTime(9, 0));
 constexpr int kFrameTimeoutMs = 5000;
 constexpr int kStepPixels = 6;
+constexpr int kEdgeClearance = 48;
 
 double secondsBetween(Clock::time_point from, Clock::time_point to)
 {
@@ -167,13 +168,14 @@ private:
 };
 
 // Down the middle of the first cell's list and back up, then across into the second cell and
-// back. No two points in a row are the same, since a move that changes nothing draws no frame.
+// back. No two points in a row are the same, since a move that changes nothing draws no frame,
+// and none is near enough to the list's edges to make it scroll.
 QList<QPoint> dragPath(const QRectF& list, const QRectF& otherCell)
 {
     const int x = int(list.center().x());
-    const int top = int(list.top()) + 20;
+    const int top = int(list.top()) + kEdgeClearance;
     QList<QPoint> path;
-    for (int y = top; y < list.bottom() - 20; y += kStepPixels)
+    for (int y = top; y < list.bottom() - kEdgeClearance; y += kStepPixels)
         path.append(QPoint(x, y));
     for (qsizetype i = path.size() - 2; i > 0; --i)
         path.append(path[i]);
@@ -191,7 +193,7 @@ void dragOverCell(benchmark::State& state)
     const QRectF list = board.sceneRect({QStringLiteral("cell_0"), QStringLiteral("cellList")});
     const QList<QPoint> path = dragPath(list, board.sceneRect({QStringLiteral("cell_1")}));
 
-    const QPoint grip(int(list.center().x()), int(list.top()) + 30);
+    const QPoint grip(int(list.center().x()), int(list.top()) + kEdgeClearance + 10);
     QTest::mousePress(window, Qt::LeftButton, {}, grip);
     QTest::qWait(650);
     if (!board.dragging()) {

@@ -98,9 +98,30 @@ Item {
                     list.keptContentY = list.contentY
                 }
                 function onModelReset() {
-                    list.contentY = Math.max(list.originY - list.topMargin,
-                                             Math.min(list.keptContentY,
-                                                      list.originY + list.contentHeight - list.height))
+                    list.contentY = list.clampedContentY(list.keptContentY)
+                }
+            }
+
+            function clampedContentY(y) {
+                return Math.max(originY - topMargin,
+                                Math.min(y, originY + contentHeight - height))
+            }
+
+            // While a carried card is held near the top or bottom of the list, the list scrolls.
+            Timer {
+                interval: 16
+                repeat: true
+                running: quadrantCell.board.draggedEventId !== ""
+                onTriggered: {
+                    const held = list.mapFromItem(quadrantCell.board, quadrantCell.board.dragPoint)
+                    if (held.x < 0 || held.x > list.width)
+                        return
+                    const next = list.clampedContentY(
+                                   list.contentY + cellModel.edgeScrollStep(held.y, list.height))
+                    if (next === list.contentY)
+                        return
+                    list.contentY = next
+                    quadrantCell.board.recheckDropTarget()
                 }
             }
 

@@ -9,8 +9,9 @@ import Orvelle
 Rectangle {
     id: screen
 
-    // The event being carried, or "" when no drag is under way.
+    // The event being carried, or "" when no drag is under way, and where it is held.
     property string draggedEventId: ""
+    property point dragPoint
 
     readonly property var quadrants: [
         { label: "重要且紧急", icon: "warning", light: "#FFCDD2", dark: "#5A1E1E" },
@@ -31,8 +32,15 @@ Rectangle {
         floatingCard.Drag.active = true
     }
     function moveDrag(point) {
+        dragPoint = point
         floatingCard.x = point.x - floatingCard.width / 2
         floatingCard.y = point.y - floatingCard.height / 2
+    }
+    // A drag looks for its target only when the carried card moves, so after a list scrolled
+    // under a still pointer the card is nudged there and back to find what now lies beneath.
+    function recheckDropTarget() {
+        floatingCard.y += 0.5
+        floatingCard.y -= 0.5
     }
     function endDrag(dropIt) {
         if (draggedEventId === "")

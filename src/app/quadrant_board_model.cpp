@@ -124,6 +124,21 @@ PlanEvent dropOnEndZone(const QList<PlanEvent>& ordered, const PlanEvent& dragge
     return placedInCell(dragged, cell, ordered.size());
 }
 
+qreal edgeScrollStep(qreal y, qreal height)
+{
+    constexpr qreal kEdgeZone = 40;
+    constexpr qreal kFastestStep = 18;
+    if (height <= 0 || y < 0 || y > height)
+        return 0;
+    // A short list keeps a middle where nothing scrolls.
+    const qreal zone = std::min(kEdgeZone, height / 4);
+    if (y < zone)
+        return -kFastestStep * (zone - y) / zone;
+    if (y > height - zone)
+        return kFastestStep * (y - (height - zone)) / zone;
+    return 0;
+}
+
 PlanEvent dropOnCell(const PlanEvent& dragged, const CellFlags& cell)
 {
     return placedInCell(dragged, cell, 0);

@@ -48,4 +48,9 @@ PlanEvent dropOnEndZone(const QList<PlanEvent>& ordered, const PlanEvent& dragge
                         const CellFlags& cell);
 PlanEvent dropOnCell(const PlanEvent& dragged, const CellFlags& cell);
 
+// How far a cell's list scrolls per tick while a carried card is held at `y` inside the list,
+// which is `height` tall: towards the nearer edge when within its edge zone, the faster the
+// closer; 0 elsewhere and outside the list.
+qreal edgeScrollStep(qreal y, qreal height);
+
 } // namespace board

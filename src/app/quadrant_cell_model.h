@@ -45,6 +45,10 @@ public:
     Q_INVOKABLE void dropOnCard(const QString& draggedId, const QString& targetId);
     Q_INVOKABLE void dropOnEndZone(const QString& draggedId);
     Q_INVOKABLE void dropOnCell(const QString& draggedId);
+    Q_INVOKABLE qreal edgeScrollStep(qreal y, qreal height) const
+    {
+        return board::edgeScrollStep(y, height);
+    }
 
 signals:
     void labelChanged();

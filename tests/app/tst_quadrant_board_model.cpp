@@ -225,6 +225,33 @@ private slots:
         // A card dropped on its own place falls through to the cell: sortOrder 0.
         QCOMPARE(writes({dropOnCell(cell[1], kNeither)}, kNeither), QStringList{"b:0"});
     }
+
+    void edgeScrollSteps_data()
+    {
+        QTest::addColumn<qreal>("y");
+        QTest::addColumn<qreal>("height");
+        QTest::addColumn<qreal>("step");
+        QTest::newRow("middle") << 200.0 << 400.0 << 0.0;
+        QTest::newRow("inner edge of the top zone") << 40.0 << 400.0 << 0.0;
+        QTest::newRow("halfway into the top zone") << 20.0 << 400.0 << -9.0;
+        QTest::newRow("top edge") << 0.0 << 400.0 << -18.0;
+        QTest::newRow("halfway into the bottom zone") << 380.0 << 400.0 << 9.0;
+        QTest::newRow("bottom edge") << 400.0 << 400.0 << 18.0;
+        QTest::newRow("above the list") << -5.0 << 400.0 << 0.0;
+        QTest::newRow("below the list") << 405.0 << 400.0 << 0.0;
+        QTest::newRow("short list keeps a still middle") << 50.0 << 100.0 << 0.0;
+        QTest::newRow("short list's zone") << 90.0 << 100.0 << 10.8;
+        QTest::newRow("no height") << 0.0 << 0.0 << 0.0;
+    }
+
+    void edgeScrollSteps()
+    {
+        QFETCH(qreal, y);
+        QFETCH(qreal, height);
+        QFETCH(qreal, step);
+        QVERIFY2(qAbs(edgeScrollStep(y, height) - step) < 1e-9,
+                 qPrintable(QString::number(edgeScrollStep(y, height))));
+    }
 };
 
 QTEST_APPLESS_MAIN(TestQuadrantBoardModel)

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
+import QtQml.Models
 import Orvelle
 
 // One event of a quadrant cell. Press and hold for 500 ms to carry it; drop another event on
@@ -32,6 +33,9 @@ Item {
         onPressAndHold: mouse => {
             preventStealing = true
             carrying = true
+            // This card holds the pointer until the release, so the list must keep it even when
+            // it scrolls out of sight.
+            card.DelegateModel.inPersistedItems = true
             card.board.startDrag(card.eventId, card.title, mapToItem(card.board, mouse.x, mouse.y))
         }
         onPositionChanged: mouse => {
@@ -52,7 +56,14 @@ Item {
             carrying = false
             preventStealing = false
             card.board.endDrag(dropIt)
+            // Last, as the list may now let go of a card out of sight (it deletes it later).
+            card.DelegateModel.inPersistedItems = false
         }
+    }
+    // A store change rebuilds the list; a carried card lost that way ends its drag.
+    Component.onDestruction: {
+        if (press.carrying)
+            board.endDrag(false)
     }
 
     Card {

@@ -154,6 +154,50 @@ Item {
             compare(stored.sortOrder, 0)
         }
 
+        function test_holdingAtTheBottomEdgeScrollsToTheEndZone() {
+            let first = ""
+            for (let i = 0; i < 30; ++i) {
+                const id = QmlTestFixture.addEvent({ title: "任务" + i, isImportant: true,
+                                                     isUrgent: true, sortOrder: i })
+                if (i === 0)
+                    first = id
+            }
+            show()
+            const list = findChild(cell(0), "cellList")
+            const from = centreOf(cardOf("任务0"))
+            const edge = list.mapToItem(root, list.width / 2, list.height - 6)
+            mousePress(root, from.x, from.y)
+            wait(650)
+            verify(screen.draggedEventId !== "", "drag started")
+            mouseMove(root, edge.x, (from.y + edge.y) / 2)
+            mouseMove(root, edge.x, edge.y)
+            // The pointer stays still while the list scrolls; at the end the end zone lies
+            // under it and takes the drop.
+            tryVerify(() => list.atYEnd, 10000, "scrolled to the end")
+            tryVerify(() => cell(0).endZoneHovered, 2000, "the end zone is the target")
+            compare(cell(0).hoveredCardId, "")
+            mouseRelease(root, edge.x, edge.y)
+            QmlTestFixture.flush()
+            compare(QmlTestFixture.event(first).sortOrder, 30)
+        }
+
+        function test_storeChangeDuringACarryLeavesNoDragBehind() {
+            QmlTestFixture.addEvent({ title: "拿起", isImportant: true, isUrgent: true })
+            show()
+            const from = centreOf(cardOf("拿起"))
+            mousePress(root, from.x, from.y)
+            wait(650)
+            verify(screen.draggedEventId !== "", "drag started")
+            mouseMove(root, from.x + 20, from.y + 20)
+            // Another write rebuilds every cell's list while the card is carried.
+            QmlTestFixture.addEvent({ title: "插入", isImportant: true, isUrgent: true })
+            wait(50)
+            mouseMove(root, from.x + 40, from.y + 40)
+            mouseRelease(root, from.x + 40, from.y + 40)
+            tryCompare(screen, "draggedEventId", "")
+            verify(!findChild(screen, "floatingCard").visible)
+        }
+
         function test_tickingAHabitMarksOnlyTheSelectedDay() {
             const id = QmlTestFixture.addEvent({ title: "跑步", isHabit: true, isImportant: true,
                                                  startTime: new Date(2025, 2, 1, 7, 0),
