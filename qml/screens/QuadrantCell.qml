@@ -90,7 +90,8 @@ Item {
             model: cellModel
             boundsBehavior: Flickable.StopAtBounds
             topMargin: 4
-            // A model reset (every store change) would otherwise jump back to the top.
+            // A model reset (every store change) puts the list back at the top. The list does
+            // that after this cell hears of the reset, so the old place is restored a moment later.
             property real keptContentY: 0
             Connections {
                 target: cellModel
@@ -98,8 +99,11 @@ Item {
                     list.keptContentY = list.contentY
                 }
                 function onModelReset() {
-                    list.contentY = list.clampedContentY(list.keptContentY)
+                    Qt.callLater(list.restoreKeptContentY)
                 }
+            }
+            function restoreKeptContentY() {
+                contentY = clampedContentY(keptContentY)
             }
 
             function clampedContentY(y) {

@@ -176,9 +176,13 @@ Item {
             tryVerify(() => list.atYEnd, 10000, "scrolled to the end")
             tryVerify(() => cell(0).endZoneHovered, 2000, "the end zone is the target")
             compare(cell(0).hoveredCardId, "")
+            const scrolledTo = list.contentY
             mouseRelease(root, edge.x, edge.y)
             QmlTestFixture.flush()
             compare(QmlTestFixture.event(first).sortOrder, 30)
+            // The rebuilt list stays where it was scrolled to.
+            wait(100)
+            compare(list.contentY, scrolledTo)
         }
 
         function test_storeChangeDuringACarryLeavesNoDragBehind() {
