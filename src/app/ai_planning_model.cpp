@@ -1,6 +1,7 @@
 #include "ai_planning_model.h"
 
 #include "ai_settings_model.h"
+#include "models/day_rules.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 #include "services/ai_service.h"
@@ -44,16 +45,6 @@ const QRegularExpression& isoDateTime()
                        "(?:[T ](\\d\\d)(?::?(\\d\\d)(?::?(\\d\\d)(?:[.,](\\d+))?)?)?"
                        "( ?[zZ]| ?([-+])(\\d\\d)(?::?(\\d\\d))?)?)?$"));
     return pattern;
-}
-
-// A wall-clock time skipped by a daylight-saving change is read on the clock from before it.
-QDateTime localDateTime(QDate date, QTime time)
-{
-    const QDateTime result(date, time);
-    if (result.isValid())
-        return result;
-    const int offsetBefore = QDateTime(date.addDays(-1), time).offsetFromUtc();
-    return QDateTime(date, time, Qt::OffsetFromUTC, offsetBefore).toLocalTime();
 }
 
 struct ParseError
@@ -173,7 +164,7 @@ std::optional<QDateTime> parseDateTime(const QString& text)
     if (!date.isValid() || !time.isValid())
         return std::nullopt;
     if (m.captured(8).isEmpty())
-        return localDateTime(date, time);
+        return dayrules::wallClock(date, time);
     int offsetSeconds = 0;
     if (!m.captured(9).isEmpty()) {
         const int hours = m.captured(10).toInt();

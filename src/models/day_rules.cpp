@@ -27,9 +27,18 @@ const DayPlan* dayPlan(const PlanEvent& event, const QDateTime& s)
     return exceptions ? exceptions->find(dayKey(s)) : nullptr;
 }
 
+QDateTime wallClock(QDate date, QTime time)
+{
+    const QDateTime result(date, time, Qt::LocalTime);
+    if (result.isValid())
+        return result;
+    const int offsetBefore = QDateTime(date.addDays(-1), time, Qt::LocalTime).offsetFromUtc();
+    return QDateTime(date, time, Qt::OffsetFromUTC, offsetBefore).toLocalTime();
+}
+
 QDateTime moveOnto(const QDateTime& t, const QDateTime& s)
 {
-    return QDateTime(s.date(), QTime(t.time().hour(), t.time().minute()), Qt::LocalTime);
+    return wallClock(s.date(), QTime(t.time().hour(), t.time().minute()));
 }
 
 bool fallsOn(const PlanEvent& event, const QDateTime& s, const QDateTime& today)

@@ -19,6 +19,9 @@ bool sameDay(const QDateTime& a, const QDateTime& b);
 QString dayKey(const QDateTime& s);
 // The event's day's plan for S, or nullptr when there is none (presence of the key counts).
 const DayPlan* dayPlan(const PlanEvent& event, const QDateTime& s);
+// The local date-time at `time` on `date`. A time that a daylight-saving change skips is read
+// on the clock from before the change, as a calendar does: 02:30 on that night becomes 03:30.
+QDateTime wallClock(QDate date, QTime time);
 // A new local date-time on S's date at t's hour and minute, seconds zero.
 QDateTime moveOnto(const QDateTime& t, const QDateTime& s);
 

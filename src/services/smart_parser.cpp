@@ -1,5 +1,7 @@
 #include "smart_parser.h"
 
+#include "models/day_rules.h"
+
 #include <QRegularExpression>
 #include <QTime>
 
@@ -73,17 +75,6 @@ void removeFirst(QString& text, const QString& word)
         text.remove(at, word.size());
 }
 
-// Qt leaves a wall-clock time that a daylight-saving change skips invalid; like a calendar, read
-// it on the clock from before the change, so 02:30 on the night clocks go forward becomes 03:30.
-QDateTime localDateTime(QDate date, QTime time)
-{
-    const QDateTime result(date, time);
-    if (result.isValid())
-        return result;
-    const int offsetBefore = QDateTime(date.addDays(-1), time).offsetFromUtc();
-    return QDateTime(date, time, Qt::OffsetFromUTC, offsetBefore).toLocalTime();
-}
-
 // Removes the first clock time from text and returns it on the given day, or nothing.
 std::optional<QDateTime> takeStartTime(QString& text, QDate day)
 {
@@ -112,8 +103,8 @@ std::optional<QDateTime> takeStartTime(QString& text, QDate day)
     // Wall-clock arithmetic, so 「25点」 is 01:00 the next day and 「3:75」 is 04:15.
     const int totalMinutes = hour * 60 + minute;
     const int minuteOfDay = totalMinutes % kMinutesPerDay;
-    return localDateTime(day.addDays(totalMinutes / kMinutesPerDay),
-                         QTime(minuteOfDay / 60, minuteOfDay % 60));
+    return dayrules::wallClock(day.addDays(totalMinutes / kMinutesPerDay),
+                               QTime(minuteOfDay / 60, minuteOfDay % 60));
 }
 
 std::optional<QString> takePlace(QString& text)

@@ -1,4 +1,5 @@
 #include "models/day_rules.h"
+#include "support/local_zone.h"
 
 #include <QTest>
 
@@ -145,6 +146,16 @@ private slots:
             timesOn(event, s, calendarForm ? HabitTimes::OwnHabitTimes : HabitTimes::PerDayHabits);
         QCOMPARE(t.start, start);
         QCOMPARE(t.end, end);
+    }
+
+    // A habit at 02:30 is shown at 03:30 on the night clocks go forward, not without a time.
+    void habitTimeSkippedByDaylightSaving()
+    {
+        const LocalZone berlin("Europe/Berlin");
+        const DayTimes t =
+            timesOn(habit(at(3, 1, 2, 30), at(3, 1, 4)), at(3, 30), HabitTimes::PerDayHabits);
+        QCOMPARE(t.start, std::optional(at(3, 30, 3, 30)));
+        QCOMPARE(t.end, std::optional(at(3, 30, 4)));
     }
 
     void doneOnDay()

@@ -1,9 +1,7 @@
 #include "services/smart_parser.h"
+#include "support/local_zone.h"
 
 #include <QTest>
-
-#include <cstdlib>
-#include <ctime>
 
 using namespace Qt::StringLiterals;
 
@@ -19,31 +17,6 @@ QDateTime march(int day, int hour, int minute)
 
 const QDateTime kNoStart;
 const QString kNoPlace;
-
-// Switches the process's local time zone for one test and restores it after.
-class LocalZone
-{
-public:
-    explicit LocalZone(const char* zone)
-        : m_wasSet(qEnvironmentVariableIsSet("TZ"))
-        , m_saved(qgetenv("TZ"))
-    {
-        qputenv("TZ", zone);
-        tzset();
-    }
-    ~LocalZone()
-    {
-        if (m_wasSet)
-            qputenv("TZ", m_saved);
-        else
-            qunsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_wasSet;
-    QByteArray m_saved;
-};
 
 } // namespace
 
