@@ -1,5 +1,7 @@
 #include "calendar_paging.h"
 
+#include "calendar_screen_model.h"
+
 #include <algorithm>
 
 namespace {
@@ -22,13 +24,6 @@ CalendarPaging::Format toFormat(int format)
                                               : CalendarPaging::Month;
 }
 
-QDate pageStart(QDate focused, CalendarPaging::Format format)
-{
-    if (format == CalendarPaging::Month)
-        return CalendarPaging::startOfWeek(QDate(focused.year(), focused.month(), 1));
-    return CalendarPaging::startOfWeek(focused);
-}
-
 // The day a turned page is focused on: the first of its month or the Sunday of its first week.
 QDate turnedFocus(QDate focused, CalendarPaging::Format format, int step)
 {
@@ -36,29 +31,20 @@ QDate turnedFocus(QDate focused, CalendarPaging::Format format, int step)
     case CalendarPaging::Month:
         return QDate(focused.year(), focused.month(), 1).addMonths(step);
     case CalendarPaging::TwoWeeks:
-        return CalendarPaging::startOfWeek(focused).addDays(2 * kDaysPerWeek * step);
+        return calendarview::startOfWeek(focused).addDays(2 * kDaysPerWeek * step);
     case CalendarPaging::Week:
         break;
     }
-    return CalendarPaging::startOfWeek(focused).addDays(kDaysPerWeek * step);
+    return calendarview::startOfWeek(focused).addDays(kDaysPerWeek * step);
 }
 } // namespace
 
-QDate CalendarPaging::startOfWeek(QDate day)
-{
-    return day.addDays(-(day.dayOfWeek() % kDaysPerWeek));
-}
-
 QList<QDate> CalendarPaging::pageDays(QDate focused, Format format)
 {
-    const QDate start = pageStart(focused, format);
-    int count = kDaysPerWeek;
-    if (format == TwoWeeks) {
-        count = 2 * kDaysPerWeek;
-    } else if (format == Month) {
-        const QDate lastOfMonth(focused.year(), focused.month(), focused.daysInMonth());
-        count = int(start.daysTo(startOfWeek(lastOfMonth))) + kDaysPerWeek;
-    }
+    if (format == Month)
+        return calendarview::monthPageDays(focused);
+    const QDate start = calendarview::startOfWeek(focused);
+    const int count = format == TwoWeeks ? 2 * kDaysPerWeek : kDaysPerWeek;
     QList<QDate> days;
     days.reserve(count);
     for (int i = 0; i < count; ++i)

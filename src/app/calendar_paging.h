@@ -28,7 +28,6 @@ public:
 
     using QObject::QObject;
 
-    static QDate startOfWeek(QDate day);
     static QList<QDate> pageDays(QDate focused, Format format);
     static QDate clamp(QDate day, QDate first, QDate last);
     // The focused day of the page after (step 1) or before (step -1) the one holding `focused`,

@@ -7,6 +7,8 @@
 namespace calendarview {
 namespace {
 
+constexpr int kDaysPerWeek = 7;
+
 bool isDeadlineCountdown(const PlanEvent& event)
 {
     return event.isCountdown() && event.deadline().has_value();
@@ -100,6 +102,21 @@ QString timeText(const PlanEvent& event, const QDateTime& s)
     const QString plan = times.start && times.end ? span() : QStringLiteral("未安排");
     return QStringLiteral("截止: ") + event.deadline()->toString(QStringLiteral("MM-dd HH:mm")) +
            QStringLiteral("\n今日计划: ") + plan;
+}
+
+QDate startOfWeek(QDate day)
+{
+    return day.addDays(-(day.dayOfWeek() % kDaysPerWeek));
+}
+
+QList<QDate> monthPageDays(QDate day)
+{
+    const QDate first = startOfWeek(QDate(day.year(), day.month(), 1));
+    const QDate lastWeek = startOfWeek(QDate(day.year(), day.month(), day.daysInMonth()));
+    QList<QDate> days;
+    for (QDate d = first; d < lastWeek.addDays(kDaysPerWeek); d = d.addDays(1))
+        days.append(d);
+    return days;
 }
 
 } // namespace calendarview

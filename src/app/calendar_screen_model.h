@@ -21,6 +21,12 @@ QList<int> markerCounts(const QList<PlanEvent>& events, const QDate& first, int 
 // Candidates not done on S and falling on S, in store order.
 QList<PlanEvent> dayList(const QList<PlanEvent>& events, const QDateTime& s,
                          const QDateTime& today);
+// The Sunday on or before `day`: weeks start on Sunday.
+QDate startOfWeek(QDate day);
+// The month page holding `day`: whole weeks from the one with the 1st of its month to the one
+// with the last day.
+QList<QDate> monthPageDays(QDate day);
+
 // "HH:mm - HH:mm", or for a countdown "截止: MM-dd HH:mm\n今日计划: HH:mm - HH:mm".
 QString timeText(const PlanEvent& event, const QDateTime& s);
 

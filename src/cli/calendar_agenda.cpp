@@ -4,25 +4,15 @@
 
 namespace {
 
-constexpr int kDaysPerWeek = 7;
-
-QDate sundayOnOrBefore(QDate day)
-{
-    return day.addDays(-(day.dayOfWeek() % kDaysPerWeek));
-}
-
 box::Value markers(const AgendaDay& agenda)
 {
-    const QDate day = agenda.day.date();
-    const QDate first = sundayOnOrBefore(QDate(day.year(), day.month(), 1));
-    const QDate lastWeek = sundayOnOrBefore(QDate(day.year(), day.month(), day.daysInMonth()));
-    const int dayCount = int(first.daysTo(lastWeek)) + kDaysPerWeek;
-    const QList<int> counts =
-        calendarview::markerCounts(agenda.events, first, dayCount, agenda.today.date());
+    const QList<QDate> page = calendarview::monthPageDays(agenda.day.date());
+    const QList<int> counts = calendarview::markerCounts(agenda.events, page.first(),
+                                                         int(page.size()), agenda.today.date());
     box::ValueMap entries;
-    for (int i = 0; i < dayCount; ++i) {
-        entries.push_back({box::Value::text(first.addDays(i).toString(Qt::ISODate)),
-                           box::Value::integer(counts[i])});
+    for (qsizetype i = 0; i < page.size(); ++i) {
+        entries.push_back(
+            {box::Value::text(page[i].toString(Qt::ISODate)), box::Value::integer(counts[i])});
     }
     return box::Value::map(std::move(entries));
 }
