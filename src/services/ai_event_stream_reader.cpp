@@ -41,10 +41,16 @@ AiEventStreamReader::State AiEventStreamReader::feed(QByteArrayView bytes, const
         const qsizetype lineFeed = m_pending.indexOf('\n', searchFrom);
         if (lineFeed < 0)
             break;
+        if (lineFeed - lineStart > kMaxLineBytes) {
+            m_state = State::TooLong;
+            break;
+        }
         m_state = readLine(QByteArrayView(m_pending).sliced(lineStart, lineFeed - lineStart), sink);
         lineStart = searchFrom = lineFeed + 1;
     }
     m_pending.remove(0, lineStart);
+    if (m_state == State::Reading && m_pending.size() > kMaxLineBytes)
+        m_state = State::TooLong;
     return m_state;
 }
 

@@ -17,8 +17,12 @@ public:
         Reading,   // wants more bytes
         Done,      // "[DONE]" arrived; the rest of the body is not read
         Malformed, // the body is not valid UTF-8
+        TooLong,   // a line is longer than kMaxLineBytes
         Stopped,   // the sink asked to stop
     };
+
+    // A delta line is a few hundred bytes; a line without end must not fill the memory.
+    static constexpr qsizetype kMaxLineBytes = 1024 * 1024;
 
     // Receives one piece; returns false to stop reading.
     using PieceSink = std::function<bool(const QString& piece)>;

@@ -138,6 +138,10 @@ void AiStream::handleReaderState(AiEventStreamReader::State state)
     case AiEventStreamReader::State::Malformed:
         fail(QStringLiteral("the response body is not valid UTF-8"));
         break;
+    case AiEventStreamReader::State::TooLong:
+        fail(QStringLiteral("a line of the response body is longer than %1 bytes")
+                 .arg(AiEventStreamReader::kMaxLineBytes));
+        break;
     }
 }
 

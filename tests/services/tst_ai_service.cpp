@@ -196,6 +196,11 @@ void TestAiService::readsTheEventStream_data()
     QTest::newRow("truncated character at the end of the body")
         << ok << QList<QByteArray>{contentLine("ok"), "data: \xE5"} << complete
         << QStringList{"ok", kFailure} << true;
+    QTest::newRow("a line without end past the limit")
+        << ok
+        << QList<QByteArray>{contentLine("ok"), "data: " + QByteArray(512 * 1024, 'x'),
+                             QByteArray(512 * 1024, 'x'), contentLine("never")}
+        << complete << QStringList{"ok", kFailure} << true;
     QTest::newRow("401 with its reason phrase")
         << QByteArray("HTTP/1.1 401 Unauthorized\r\nContent-Type: application/json\r\n"
                       "Content-Length: 55\r\n\r\n")
