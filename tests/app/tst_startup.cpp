@@ -45,9 +45,10 @@ private slots:
         QTemporaryDir home;
         AppProcess app(home.path());
         const QString documents = home.filePath("Documents");
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(documents + "/app_settings.lock"), 20000);
+        // Each box takes its lock before it creates its file; the settings box opens last.
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(documents + "/app_settings.data"), 20000);
+        QVERIFY(QFile::exists(documents + "/app_settings.lock"));
         QVERIFY(QFile::exists(documents + "/plan_events.data"));
-        QVERIFY(QFile::exists(documents + "/app_settings.data"));
         QTest::qWait(500);
         QVERIFY(app.running());
         QCOMPARE(QFileInfo(documents + "/plan_events.data").size(), 0);
