@@ -43,8 +43,20 @@ T.Drawer {
     enter: Transition { SmoothedAnimation { velocity: 5 } }
     exit: Transition { SmoothedAnimation { velocity: 5 } }
 
-    T.Overlay.modal: Rectangle {
-        color: AppTheme.withAlpha(AppTheme.scrim, 0.32)
+    // The drawer gives its dim item only the sheet's column and closes only on presses there;
+    // the dim spans the window, and a press anywhere on it closes the sheet.
+    T.Overlay.modal: Item {
+        Rectangle {
+            x: -parent.x
+            y: -parent.y
+            width: sheet.parent ? sheet.parent.width : 0
+            height: sheet.parent ? sheet.parent.height : 0
+            color: AppTheme.withAlpha(AppTheme.scrim, 0.32)
+            MouseArea {
+                anchors.fill: parent
+                onPressed: sheet.close()
+            }
+        }
     }
 
     background: Rectangle {

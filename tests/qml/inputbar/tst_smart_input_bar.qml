@@ -162,10 +162,17 @@ Item {
             compare(stored.endTime.getTime(), new Date(2025, 2, 11, 16, 0).getTime())
         }
 
-        function test_dismissingAddsNothingAndKeepsTheEntry() {
+        function test_dismissingAddsNothingAndKeepsTheEntry_data() {
+            return [
+                { tag: "above the sheet", x: root.width / 2, y: 5 },
+                { tag: "beside the sheet", x: 10, y: root.height / 2 },
+            ]
+        }
+
+        function test_dismissingAddsNothingAndKeepsTheEntry(data) {
             const bar = createBar()
             openSheet(bar, "开会")
-            mouseClick(root, root.width / 2, 5) // outside the sheet
+            mouseClick(root, data.x, data.y)
             tryVerify(() => bar.sheet === null)
             QmlTestFixture.flush()
             compare(QmlTestFixture.eventCount(), 0)
