@@ -7,10 +7,9 @@
 // It opens a window, so it needs a display, e.g. `xvfb-run -a bench_drag_frames`; the offscreen
 // platform's software renderer reports no finished frames.
 
-#include "providers/app_boxes.h"
 #include "providers/plan_provider.h"
-#include "providers/provider_scope.h"
 #include "qml_providers.h"
+#include "support/scratch_app.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -19,7 +18,6 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QtQml/QQmlExtensionPlugin>
 
@@ -69,13 +67,10 @@ class Board
 {
 public:
     explicit Board(int count)
+        : m_app([] { return kNow; })
     {
-        box::OpenError error;
-        if (!m_boxes.open(m_documents.path(), &error))
-            qFatal("cannot open the boxes: %s", qPrintable(error.message));
-        m_scope = std::make_unique<ProviderScope>(m_boxes.planEvents, m_boxes.settings,
-                                                  [] { return kNow; });
-        ProviderScope::setCurrent(m_scope.get());
+        if (!m_app.isOpen())
+            qFatal("cannot open the boxes: %s", qPrintable(m_app.error()));
         for (int i = 0; i < count; ++i) {
             PlanEvent::Init init;
             init.title = QStringLiteral("计划事件 %1").arg(i);
@@ -86,9 +81,9 @@ public:
             init.isImportant = true;
             init.isUrgent = true;
             init.sortOrder = i;
-            m_scope->planEvents().addEvent(PlanEvent(init));
+            m_app.scope().planEvents().addEvent(PlanEvent(init));
         }
-        m_boxes.planEvents->flush();
+        m_app.boxes().planEvents->flush();
         QCoreApplication::processEvents();
 
         m_engine.addImportPath(QStringLiteral("qrc:/"));
@@ -113,12 +108,6 @@ public:
             [this] { m_framed = true; }, Qt::DirectConnection);
         m_board = findItem(m_window->contentItem(), QStringLiteral("board"));
         frameAfter([this] { m_window->update(); });
-    }
-
-    ~Board()
-    {
-        m_window.reset();
-        ProviderScope::setCurrent(nullptr);
     }
 
     QQuickWindow* window() const { return m_window.get(); }
@@ -156,9 +145,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_documents;
-    AppBoxes m_boxes;
-    std::unique_ptr<ProviderScope> m_scope;
+    ScratchApp m_app; // outlives the engine, whose singletons are its providers
     QQmlEngine m_engine;
     std::unique_ptr<QQuickWindow> m_window;
     QQuickItem* m_board = nullptr;

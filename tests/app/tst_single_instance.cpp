@@ -2,7 +2,7 @@
 #include "models/day_rules.h"
 #include "providers/app_boxes.h"
 #include "providers/plan_provider.h"
-#include "providers/provider_scope.h"
+#include "support/scratch_app.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -45,13 +45,10 @@ class TestSingleInstance : public QObject
 private slots:
     void init()
     {
-        QVERIFY(m_documents.emplace().isValid());
-        box::OpenError error;
-        m_boxes.emplace();
-        QVERIFY2(m_boxes->open(m_documents->path(), &error), qPrintable(error.message));
-        m_scope.emplace(m_boxes->planEvents, m_boxes->settings, [] { return kNow; });
+        m_app.emplace([] { return kNow; });
+        QVERIFY2(m_app->isOpen(), qPrintable(m_app->error()));
         m_shown = 0;
-        m_server.emplace([this] { ++m_shown; }, addingTo(*m_scope));
+        m_server.emplace([this] { ++m_shown; }, addingTo(m_app->scope()));
         QString listenError;
         QVERIFY2(m_server->listen(name(), &listenError), qPrintable(listenError));
     }
@@ -59,9 +56,7 @@ private slots:
     void cleanup()
     {
         m_server.reset();
-        m_scope.reset();
-        m_boxes.reset();
-        m_documents.reset();
+        m_app.reset();
     }
 
     void showAsksTheRunningInstance()
@@ -75,7 +70,7 @@ private slots:
         const QByteArray answer = request("add 明天下午3点 开会 在会议室 紧急\n");
         QVERIFY2(answer.startsWith("ok "), answer.constData());
         const QString id = QString::fromUtf8(answer.mid(3).trimmed());
-        const auto event = m_scope->planEvents().find(id);
+        const auto event = m_app->scope().planEvents().find(id);
         QVERIFY(event);
         QCOMPARE(event->title(), QStringLiteral("开会"));
         QVERIFY(event->isUrgent());
@@ -103,7 +98,7 @@ private slots:
     {
         QFETCH(QByteArray, line);
         QTEST(request(line), "answer");
-        QCOMPARE(m_scope->planEvents().count(), 0);
+        QCOMPARE(m_app->scope().planEvents().count(), 0);
         QCOMPARE(m_shown, 0);
     }
 
@@ -114,7 +109,7 @@ private slots:
         QFile stale(name());
         QVERIFY(stale.open(QIODevice::WriteOnly));
         stale.close();
-        m_server.emplace([this] { ++m_shown; }, addingTo(*m_scope));
+        m_server.emplace([this] { ++m_shown; }, addingTo(m_app->scope()));
         QString error;
         QVERIFY2(m_server->listen(name(), &error), qPrintable(error));
         QCOMPARE(request("show\n"), QByteArray("ok\n"));
@@ -124,7 +119,7 @@ private slots:
     {
         QTemporaryDir other;
         QVERIFY(singleinstance::serverName(other.path()) != name());
-        QCOMPARE(singleinstance::serverName(m_documents->path() + QStringLiteral("/.")), name());
+        QCOMPARE(singleinstance::serverName(m_app->documents() + QStringLiteral("/.")), name());
         QCOMPARE(singleinstance::ask(singleinstance::serverName(other.path()),
                                      QStringLiteral("show"), 1000)
                      .status,
@@ -134,9 +129,9 @@ private slots:
     void cliHandsTheTextToTheRunningApp()
     {
         const CliRun run = runCli({QStringLiteral("add"), QStringLiteral("--documents"),
-                                   m_documents->path(), QStringLiteral("晚上8点 去健身房")});
+                                   m_app->documents(), QStringLiteral("晚上8点 去健身房")});
         QCOMPARE(run.exitCode, 0);
-        const auto event = m_scope->planEvents().find(run.out);
+        const auto event = m_app->scope().planEvents().find(run.out);
         QVERIFY2(event, qPrintable(run.out + run.err));
         QCOMPARE(event->title(), QStringLiteral("新任务"));
         QCOMPARE(event->location(), std::optional(QStringLiteral("健身房")));
@@ -167,11 +162,11 @@ private slots:
     {
         m_server.reset(); // the boxes stay open and locked
         const CliRun run = runCli({QStringLiteral("add"), QStringLiteral("--documents"),
-                                   m_documents->path(), QStringLiteral("开会")});
+                                   m_app->documents(), QStringLiteral("开会")});
         QCOMPARE(run.exitCode, 3);
         QVERIFY2(run.err.contains(QStringLiteral("no running Orvelle answered")),
                  qPrintable(run.err));
-        QCOMPARE(m_scope->planEvents().count(), 0);
+        QCOMPARE(m_app->scope().planEvents().count(), 0);
     }
 
     void cliUsageErrors_data()
@@ -188,14 +183,14 @@ private slots:
     {
         QFETCH(QStringList, args);
         const CliRun run = runCli(
-            QStringList{QStringLiteral("add"), QStringLiteral("--documents"), m_documents->path()} +
+            QStringList{QStringLiteral("add"), QStringLiteral("--documents"), m_app->documents()} +
             args);
         QCOMPARE(run.exitCode, 2);
-        QCOMPARE(m_scope->planEvents().count(), 0);
+        QCOMPARE(m_app->scope().planEvents().count(), 0);
     }
 
 private:
-    QString name() const { return singleinstance::serverName(m_documents->path()); }
+    QString name() const { return singleinstance::serverName(m_app->documents()); }
 
     // One raw request line, answered while this test's event loop runs the server.
     QByteArray request(const QByteArray& line)
@@ -215,9 +210,7 @@ private:
         return answer + socket.readAll();
     }
 
-    std::optional<QTemporaryDir> m_documents;
-    std::optional<AppBoxes> m_boxes;
-    std::optional<ProviderScope> m_scope;
+    std::optional<ScratchApp> m_app;
     std::optional<SingleInstanceServer> m_server;
     int m_shown = 0;
 };

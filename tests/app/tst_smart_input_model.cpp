@@ -1,13 +1,11 @@
 #include "models/day_rules.h"
-#include "providers/app_boxes.h"
 #include "providers/plan_provider.h"
-#include "providers/provider_scope.h"
 #include "providers/selected_date_provider.h"
 #include "quick_add.h"
 #include "smart_input_model.h"
+#include "support/scratch_app.h"
 
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -30,22 +28,12 @@ class TestSmartInputModel : public QObject
 private slots:
     void init()
     {
-        QVERIFY(m_documents.emplace().isValid());
-        box::OpenError error;
-        m_boxes.emplace();
-        QVERIFY2(m_boxes->open(m_documents->path(), &error), qPrintable(error.message));
-        m_scope.emplace(m_boxes->planEvents, m_boxes->settings, [] { return kNow; });
-        ProviderScope::setCurrent(&*m_scope);
-        m_scope->selectedDate().setValue(kSelectedDay);
+        m_app.emplace([] { return kNow; });
+        QVERIFY2(m_app->isOpen(), qPrintable(m_app->error()));
+        m_app->scope().selectedDate().setValue(kSelectedDay);
     }
 
-    void cleanup()
-    {
-        ProviderScope::setCurrent(nullptr);
-        m_scope.reset();
-        m_boxes.reset();
-        m_documents.reset();
-    }
+    void cleanup() { m_app.reset(); }
 
     void opensWithParsedValues_data()
     {
@@ -165,7 +153,7 @@ private slots:
         model.setLocation(QString());
         model.pickEnd(at(3, 11, 18));
 
-        PlanEventsNotifier& store = m_scope->planEvents();
+        PlanEventsNotifier& store = m_app->scope().planEvents();
         QSignalSpy published(&store, &PlanEventsNotifier::stateChanged);
         const QString id = model.confirm();
         QVERIFY(published.wait());
@@ -198,9 +186,7 @@ private slots:
     }
 
 private:
-    std::optional<QTemporaryDir> m_documents;
-    std::optional<AppBoxes> m_boxes;
-    std::optional<ProviderScope> m_scope;
+    std::optional<ScratchApp> m_app;
 };
 
 QTEST_GUILESS_MAIN(TestSmartInputModel)

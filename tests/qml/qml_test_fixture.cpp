@@ -22,13 +22,10 @@ QVariant variantOf(const std::optional<QDateTime>& v)
 
 QmlTestFixture::QmlTestFixture()
     : m_now(QDateTime(QDate(2025, 3, 10), QTime(9, 0), Qt::LocalTime))
+    , m_app([this] { return m_now; })
 {
-    box::OpenError error;
-    if (!m_boxes.open(m_documents.path(), &error))
-        qFatal("cannot open the test boxes: %s", qPrintable(error.message));
-    m_scope = std::make_unique<ProviderScope>(m_boxes.planEvents, m_boxes.settings,
-                                              [this] { return m_now; });
-    ProviderScope::setCurrent(m_scope.get());
+    if (!m_app.isOpen())
+        qFatal("cannot open the test boxes: %s", qPrintable(m_app.error()));
 }
 
 void QmlTestFixture::setNow(const QDateTime& now)
@@ -39,14 +36,14 @@ void QmlTestFixture::setNow(const QDateTime& now)
 
 void QmlTestFixture::reset()
 {
-    for (const box::BoxKey& key : m_boxes.planEvents->keys())
-        m_boxes.planEvents->remove(key);
-    for (const box::BoxKey& key : m_boxes.settings->keys())
-        m_boxes.settings->remove(key);
+    for (const box::BoxKey& key : m_app.boxes().planEvents->keys())
+        m_app.boxes().planEvents->remove(key);
+    for (const box::BoxKey& key : m_app.boxes().settings->keys())
+        m_app.boxes().settings->remove(key);
     // One more write through the store so its listeners see the empty list.
-    m_scope->planEvents().deleteEvent(PlanEvent({.id = QStringLiteral("-"), .title = {}}));
+    m_app.scope().planEvents().deleteEvent(PlanEvent({.id = QStringLiteral("-"), .title = {}}));
     flush();
-    m_scope->selectedDate().selectToday();
+    m_app.scope().selectedDate().selectToday();
 }
 
 QString QmlTestFixture::addEvent(const QVariantMap& f)
@@ -83,14 +80,14 @@ QString QmlTestFixture::addEvent(const QVariantMap& f)
     init.isCountdown = f.value(QStringLiteral("isCountdown")).toBool();
     init.deadline = optionalDate(f.value(QStringLiteral("deadline")));
     const PlanEvent event(std::move(init));
-    m_scope->planEvents().addEvent(event);
+    m_app.scope().planEvents().addEvent(event);
     flush();
     return event.id();
 }
 
-QVariantMap QmlTestFixture::event(const QString& id) const
+QVariantMap QmlTestFixture::event(const QString& id)
 {
-    const auto e = m_scope->planEvents().find(id);
+    const auto e = m_app.scope().planEvents().find(id);
     if (!e)
         return {};
     QVariantList days;
@@ -120,13 +117,13 @@ QVariantMap QmlTestFixture::event(const QString& id) const
     };
 }
 
-int QmlTestFixture::eventCount() const
+int QmlTestFixture::eventCount()
 {
-    return m_scope->planEvents().count();
+    return m_app.scope().planEvents().count();
 }
 
 void QmlTestFixture::flush()
 {
-    m_boxes.planEvents->flush();
-    m_boxes.settings->flush();
+    m_app.boxes().planEvents->flush();
+    m_app.boxes().settings->flush();
 }

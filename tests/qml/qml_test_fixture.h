@@ -1,14 +1,10 @@
 #pragma once
 
-#include "providers/app_boxes.h"
-#include "providers/provider_scope.h"
+#include "support/scratch_app.h"
 
 #include <QDateTime>
 #include <QObject>
-#include <QTemporaryDir>
 #include <QVariantMap>
-
-#include <memory>
 
 // What Quick Tests stand on: real boxes in a temporary documents folder behind the app's
 // providers, a clock the test sets, and helpers to put plan events in and read them back.
@@ -29,8 +25,8 @@ public:
     // habitExceptions {"yyyy-MM-dd": {startTime, endTime}}); returns its id once stored.
     Q_INVOKABLE QString addEvent(const QVariantMap& fields);
     // The stored fields of an event by name, or an empty map when it is not stored.
-    Q_INVOKABLE QVariantMap event(const QString& id) const;
-    Q_INVOKABLE int eventCount() const;
+    Q_INVOKABLE QVariantMap event(const QString& id);
+    Q_INVOKABLE int eventCount();
     // Waits until every started write is on disk and its completion has run.
     Q_INVOKABLE void flush();
 
@@ -38,8 +34,6 @@ signals:
     void nowChanged();
 
 private:
-    QTemporaryDir m_documents;
-    AppBoxes m_boxes;
-    QDateTime m_now;
-    std::unique_ptr<ProviderScope> m_scope;
+    QDateTime m_now; // before m_app, whose clock reads it
+    ScratchApp m_app;
 };
