@@ -36,14 +36,15 @@ std::optional<PlanEvent> PlanEventsNotifier::find(const QString& id) const
     return std::nullopt;
 }
 
-void PlanEventsNotifier::addEvent(const PlanEvent& event)
+void PlanEventsNotifier::addEvent(const PlanEvent& event, Done done)
 {
     QPointer<PlanEventsNotifier> self(this);
     const QString id = event.id();
-    m_box->put(id, box::Value::object(event.boxObject()), [self, id](const QString& error) {
-        if (self)
-            self->publishWhenWritten(QStringLiteral("addEvent"), id, error);
-    });
+    m_box->put(id, box::Value::object(event.boxObject()),
+               [self, id, done = std::move(done)](const QString& error) {
+                   if (self)
+                       self->publishWhenWritten(QStringLiteral("addEvent"), id, error, done);
+               });
 }
 
 void PlanEventsNotifier::deleteEvent(const PlanEvent& event)
@@ -84,14 +85,16 @@ void PlanEventsNotifier::toggleCompleteById(const QString& id, const QDateTime& 
 }
 
 void PlanEventsNotifier::publishWhenWritten(const QString& operation, const QString& id,
-                                            const QString& error)
+                                            const QString& error, const Done& done)
 {
     if (!error.isEmpty()) {
         // The box has rolled its memory back; the published list stays as it was.
         qWarning().noquote() << operation << id << "failed:" << error;
-        return;
+    } else {
+        publish();
     }
-    publish();
+    if (done)
+        done(error);
 }
 
 void PlanEventsNotifier::publish()

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QObject>
 
+#include <functional>
 #include <optional>
 
 namespace box {
@@ -20,6 +21,10 @@ class PlanEventsNotifier : public QObject
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY stateChanged)
 public:
+    // Called once an operation has completed: with an empty text after the new list is
+    // published, or with the write's error (the list then stays as it was).
+    using Done = std::function<void(const QString& error)>;
+
     explicit PlanEventsNotifier(box::Box* box, QObject* parent = nullptr);
 
     // All plan events in the box's key order (ids ascending by UTF-16 code units).
@@ -28,7 +33,7 @@ public:
     std::optional<PlanEvent> find(const QString& id) const;
 
     // Adds the event, or replaces the stored one with the same id.
-    void addEvent(const PlanEvent& event);
+    void addEvent(const PlanEvent& event, Done done = {});
     // Only the id counts; deleting an id that is not stored writes nothing.
     void deleteEvent(const PlanEvent& event);
     // A habit given a date checks that day in or out; everything else flips isCompleted.
@@ -43,7 +48,8 @@ signals:
     void stateChanged();
 
 private:
-    void publishWhenWritten(const QString& operation, const QString& id, const QString& error);
+    void publishWhenWritten(const QString& operation, const QString& id, const QString& error,
+                            const Done& done = {});
     void publish();
 
     box::Box* m_box;
