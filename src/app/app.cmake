@@ -10,7 +10,8 @@ target_link_libraries(orvelle_board PUBLIC orvelle_core)
 # orvelle-cli.
 add_library(orvelle_quick_add STATIC
     src/app/quick_add.cpp src/app/quick_add.h
-    src/app/single_instance.cpp src/app/single_instance.h)
+    src/app/single_instance.cpp src/app/single_instance.h
+    src/app/private_runtime_dir.cpp src/app/private_runtime_dir.h)
 target_include_directories(orvelle_quick_add PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(orvelle_quick_add PUBLIC orvelle_core Qt6::Network)
 

@@ -91,9 +91,12 @@ int runOrvelle(int argc, char** argv)
                            QStringLiteral("找不到“文档”文件夹，Orvelle 无法保存数据。"));
 
     // A second launch shows the running window instead of failing on the box lock.
-    const QString instanceName = singleinstance::serverName(documents);
-    if (singleinstance::ask(instanceName, QStringLiteral("show"), 2000).status ==
-        singleinstance::Answer::Status::Ok)
+    QString socketProblem;
+    const QString instanceName = singleinstance::serverName(documents, &socketProblem);
+    if (instanceName.isEmpty())
+        qWarning().noquote() << "Running without the single instance socket:" << socketProblem;
+    else if (singleinstance::ask(instanceName, QStringLiteral("show"), 2000).status ==
+             singleinstance::Answer::Status::Ok)
         return 0;
 
     AppBoxes boxes;
@@ -126,7 +129,7 @@ int runOrvelle(int argc, char** argv)
             window->requestActivate();
         },
         addingTo(scope));
-    if (QString error; !instance.listen(instanceName, &error))
+    if (QString error; !instanceName.isEmpty() && !instance.listen(instanceName, &error))
         qWarning().noquote() << error;
     ReminderKeeper reminders(scope.planEvents(), scope.reminderSettings(),
                              NotificationService::instance());

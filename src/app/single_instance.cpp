@@ -1,5 +1,6 @@
 #include "single_instance.h"
 
+#include "private_runtime_dir.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 #include "providers/selected_date_provider.h"
@@ -12,9 +13,10 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QStringDecoder>
+#include <QTimer>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace singleinstance {
@@ -44,38 +46,59 @@ void reply(QLocalSocket* socket, const Answer& answer)
 {
     QByteArray line = answer.status == Answer::Status::Ok ? kOk : kError;
     if (!answer.detail.isEmpty())
-        line += ' ' + answer.detail.toUtf8();
+        line += ' ' + answer.detail.toUtf8().replace('\n', ' ').replace('\r', ' ');
     socket->write(line + '\n');
     socket->disconnectFromServer();
 }
 
+void drop(QLocalSocket* socket)
+{
+    socket->abort();
+    socket->deleteLater();
+}
+
+// The kernel's word on who is at the other end, whatever the socket file's permissions.
+bool peerIsThisUser(const QLocalSocket& socket)
+{
+    ucred peer = {};
+    socklen_t size = sizeof peer;
+    return getsockopt(int(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 &&
+           peer.uid == geteuid();
+}
+
+int remainingMs(const QDeadlineTimer& deadline)
+{
+    return int(deadline.remainingTime());
+}
+
 } // namespace
 
-QString serverName(const QString& documentsDirectory)
+QString serverName(const QString& documentsDirectory, QString* problem)
 {
-    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    const QString runtime = privateRuntimeDirectory(problem);
     if (runtime.isEmpty())
-        runtime = QDir::tempPath();
+        return {};
     const QFileInfo folder(documentsDirectory);
     const QString path =
         folder.exists() ? folder.canonicalFilePath() : QDir::cleanPath(folder.absoluteFilePath());
     const QByteArray hash =
         QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex().left(16);
-    return QStringLiteral("%1/orvelle-%2-%3")
-        .arg(runtime, QString::number(getuid()), QString::fromLatin1(hash));
+    return QStringLiteral("%1/orvelle-%2").arg(runtime, QString::fromLatin1(hash));
 }
 
 Answer ask(const QString& serverName, const QString& request, int timeoutMs)
 {
+    const QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
     socket.connectToServer(serverName);
-    if (!socket.waitForConnected(timeoutMs))
+    if (!socket.waitForConnected(remainingMs(deadline)))
         return {Answer::Status::NotRunning, {}};
-    const QDeadlineTimer deadline(timeoutMs);
+    if (!peerIsThisUser(socket))
+        return {Answer::Status::OtherUser, {}};
     socket.write(request.toUtf8() + '\n');
     QByteArray received;
     while (!received.contains('\n') && received.size() <= kMaxRequestBytes) {
-        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(int(deadline.remainingTime())))
+        if (socket.bytesAvailable() == 0 && !socket.waitForReadyRead(remainingMs(deadline)))
             break;
         received += socket.readAll();
     }
@@ -90,10 +113,11 @@ Answer ask(const QString& serverName, const QString& request, int timeoutMs)
 using singleinstance::Answer;
 
 SingleInstanceServer::SingleInstanceServer(std::function<void()> show, AddHandler add,
-                                           QObject* parent)
+                                           int requestTimeoutMs, QObject* parent)
     : QObject(parent)
     , m_show(std::move(show))
     , m_add(std::move(add))
+    , m_requestTimeoutMs(requestTimeoutMs)
     , m_server(std::make_unique<QLocalServer>())
 {
     m_server->setSocketOptions(QLocalServer::UserAccessOption);
@@ -122,20 +146,31 @@ bool SingleInstanceServer::listen(const QString& serverName, QString* error)
 void SingleInstanceServer::serve(QLocalSocket* socket)
 {
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (!singleinstance::peerIsThisUser(*socket)) {
+        qWarning("Single instance socket: refused a connection from another user");
+        singleinstance::drop(socket);
+        return;
+    }
+    auto* waiting = new QTimer(socket);
+    waiting->setSingleShot(true);
+    connect(waiting, &QTimer::timeout, socket, [socket] { singleinstance::drop(socket); });
+    waiting->start(m_requestTimeoutMs);
     auto received = std::make_shared<QByteArray>();
     auto reading = std::make_shared<QMetaObject::Connection>();
-    *reading = connect(socket, &QLocalSocket::readyRead, this, [this, socket, received, reading] {
-        *received += socket->read(singleinstance::kMaxRequestBytes + 1 - received->size());
-        const qsizetype end = received->indexOf('\n');
-        if (end < 0 && received->size() <= singleinstance::kMaxRequestBytes)
-            return;
-        disconnect(*reading);
-        if (end < 0)
-            singleinstance::reply(socket,
-                                  {Answer::Status::Refused, QStringLiteral("request too long")});
-        else
-            handle(socket, received->left(end));
-    });
+    *reading =
+        connect(socket, &QLocalSocket::readyRead, this, [this, socket, waiting, received, reading] {
+            *received += socket->read(singleinstance::kMaxRequestBytes + 1 - received->size());
+            const qsizetype end = received->indexOf('\n');
+            if (end < 0 && received->size() <= singleinstance::kMaxRequestBytes)
+                return;
+            disconnect(*reading);
+            waiting->stop();
+            if (end < 0)
+                singleinstance::reply(
+                    socket, {Answer::Status::Refused, QStringLiteral("request too long")});
+            else
+                handle(socket, received->left(end));
+        });
 }
 
 void SingleInstanceServer::handle(QLocalSocket* socket, const QByteArray& line)
@@ -172,16 +207,11 @@ SingleInstanceServer::AddHandler addingTo(ProviderScope& scope)
             return;
         }
         // Answer once the write has completed and the board can show the event.
-        PlanEventsNotifier& store = scope.planEvents();
-        auto* waiter = new QObject(&store);
-        QObject::connect(&store, &PlanEventsNotifier::stateChanged, waiter,
-                         [&store, waiter, id = event->id(), reply] {
-                             if (!store.find(id))
-                                 return;
-                             QObject::disconnect(&store, nullptr, waiter, nullptr);
-                             waiter->deleteLater();
-                             reply({Answer::Status::Ok, id});
-                         });
-        store.addEvent(*event);
+        scope.planEvents().addEvent(*event, [reply, id = event->id()](const QString& error) {
+            if (error.isEmpty())
+                reply({Answer::Status::Ok, id});
+            else
+                reply({Answer::Status::Refused, QStringLiteral("not saved: ") + error});
+        });
     };
 }

@@ -14,12 +14,15 @@ class ProviderScope;
 // a second launch asks it to show its window, and orvelle-cli hands it phrases to add. One
 // request line, one answer line, both UTF-8:
 //   "show"        -> "ok"
-//   "add <text>"  -> "ok <id>", once the store has published the new event
+//   "add <text>"  -> "ok <id>" once the store has published the new event, or
+//                    "error <reason>" when it could not be written
 //   anything else -> "error <reason>"
 namespace singleinstance {
 
 // Longest request line, its newline included.
 inline constexpr int kMaxRequestBytes = 4096;
+// How long a client has to send its request line before the instance drops it.
+inline constexpr int kRequestTimeoutMs = 3000;
 
 struct Answer
 {
@@ -28,16 +31,20 @@ struct Answer
         NotRunning, // nothing listens on the socket
         NoAnswer,   // connected, but no answer line in time
         Ok,
-        Refused // the instance answered "error <reason>"
+        Refused,  // the instance answered "error <reason>"
+        OtherUser // the socket is served by another user: nothing was sent
     };
     Status status = Status::NotRunning;
     QString detail; // the id of "ok <id>", or the reason of a refusal
 };
 
-// The socket of the instance over a documents folder, in the user's runtime directory.
-QString serverName(const QString& documentsDirectory);
+// The socket of the instance over a documents folder, in this user's private runtime directory
+// (see privateRuntimeDirectory). Empty, with the reason in *problem, when there is none: the
+// app then runs without the socket.
+QString serverName(const QString& documentsDirectory, QString* problem);
 
-// Sends one request line and waits for the answer (blocking; no event loop needed).
+// Sends one request line and waits for the answer, all within timeoutMs (blocking; no event
+// loop needed). Talks only to a server of the same user.
 Answer ask(const QString& serverName, const QString& request, int timeoutMs);
 
 } // namespace singleinstance
@@ -49,7 +56,11 @@ public:
     using Reply = std::function<void(const singleinstance::Answer&)>;
     using AddHandler = std::function<void(const QString& text, const Reply& reply)>;
 
-    SingleInstanceServer(std::function<void()> show, AddHandler add, QObject* parent = nullptr);
+    // Connections of other users are refused; a client that has not sent its request line
+    // within requestTimeoutMs is dropped.
+    SingleInstanceServer(std::function<void()> show, AddHandler add,
+                         int requestTimeoutMs = singleinstance::kRequestTimeoutMs,
+                         QObject* parent = nullptr);
     ~SingleInstanceServer() override;
 
     // A socket left behind by an instance that died is replaced: the caller holds the box lock,
@@ -62,8 +73,10 @@ private:
 
     std::function<void()> m_show;
     AddHandler m_add;
+    int m_requestTimeoutMs;
     std::unique_ptr<QLocalServer> m_server;
 };
 
-// The running app's "add": the phrase as the sheet would add it unchanged, on the selected day.
+// The running app's "add": the phrase as the sheet would add it unchanged, on the selected day,
+// answered once the store has written it, or with the store's error.
 SingleInstanceServer::AddHandler addingTo(ProviderScope& scope);

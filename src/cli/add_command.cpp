@@ -7,12 +7,13 @@
 
 namespace {
 
-// Long enough for the running app to write the event and publish it.
-constexpr int kAnswerTimeoutMs = 10000;
+// Long enough for the running app to write the event and publish it, short enough that a
+// stuck app does not hold the command for long.
+constexpr int kAnswerTimeoutMs = 5000;
 
 using Answer = singleinstance::Answer;
 
-int printAnswer(const Answer& answer, CliIo& io)
+int printAnswer(const Answer& answer, const QString& socket, CliIo& io)
 {
     switch (answer.status) {
     case Answer::Status::Ok:
@@ -20,6 +21,10 @@ int printAnswer(const Answer& answer, CliIo& io)
         return cli_exit::ok;
     case Answer::Status::Refused:
         io.err << "orvelle-cli: Orvelle refused the event: " << answer.detail << '\n';
+        return cli_exit::failed;
+    case Answer::Status::OtherUser:
+        io.err << "orvelle-cli: " << socket
+               << " is served by another user; the text was not sent\n";
         return cli_exit::failed;
     default:
         io.err << "orvelle-cli: Orvelle is running but did not confirm the event in time; "
@@ -74,10 +79,15 @@ int runAdd(const QStringList& args, CliIo& io)
         return cliUsageError(io, command, QStringLiteral("TEXT is too long"));
 
     const QString documents = options->documentsDirectory();
-    const Answer answer =
-        singleinstance::ask(singleinstance::serverName(documents), request, kAnswerTimeoutMs);
-    if (answer.status != Answer::Status::NotRunning)
-        return printAnswer(answer, io);
+    QString socketProblem;
+    const QString socket = singleinstance::serverName(documents, &socketProblem);
+    if (socket.isEmpty()) {
+        io.err << "orvelle-cli: cannot reach a running Orvelle: " << socketProblem << '\n';
+    } else {
+        const Answer answer = singleinstance::ask(socket, request, kAnswerTimeoutMs);
+        if (answer.status != Answer::Status::NotRunning)
+            return printAnswer(answer, socket, io);
+    }
 
     const QDateTime now = QDateTime::currentDateTime();
     return addWithoutApp(documents, *quickadd::eventFor(text, now, now), io);

@@ -6,15 +6,85 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLocalServer>
 #include <QLocalSocket>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+#include <functional>
+#include <grp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 const QDateTime kNow(QDate(2025, 3, 10), QTime(9, 0), Qt::LocalTime);
+constexpr uid_t kNobody = 65534;
+
+// Sets an environment variable (or unsets it, given a null value) until the end of the scope.
+class ScopedEnv
+{
+public:
+    ScopedEnv(const char* name, const QByteArray& value)
+        : m_name(name)
+        , m_wasSet(qEnvironmentVariableIsSet(name))
+        , m_saved(qgetenv(name))
+    {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (m_wasSet)
+            qputenv(m_name, m_saved);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    const char* m_name;
+    bool m_wasSet;
+    QByteArray m_saved;
+};
+
+// Runs `body` in a child process as user nobody; the child gives up after 30 s. Only for root.
+pid_t forkAsNobody(const std::function<int()>& body)
+{
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    alarm(30);
+    if (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0)
+        _exit(100);
+    _exit(body());
+}
+
+// The child's exit code, while this thread's event loop keeps running; -1 when it did not end.
+int exitCodeOf(pid_t pid)
+{
+    int status = 0;
+    if (!QTest::qWaitFor([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 40000))
+        return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+sockaddr_un socketAddress(const QByteArray& path)
+{
+    sockaddr_un address = {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.constData(), sizeof address.sun_path - 1);
+    return address;
+}
 
 // Runs orvelle-cli while this thread's event loop keeps serving the socket.
 struct CliRun
@@ -43,6 +113,12 @@ class TestSingleInstance : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime.path()));
+    }
+
     void init()
     {
         m_app.emplace([] { return kNow; });
@@ -118,12 +194,188 @@ private slots:
     void separateFoldersHaveSeparateSockets()
     {
         QTemporaryDir other;
-        QVERIFY(singleinstance::serverName(other.path()) != name());
-        QCOMPARE(singleinstance::serverName(m_app->documents() + QStringLiteral("/.")), name());
-        QCOMPARE(singleinstance::ask(singleinstance::serverName(other.path()),
-                                     QStringLiteral("show"), 1000)
-                     .status,
+        QVERIFY(nameFor(other.path()) != name());
+        QCOMPARE(nameFor(m_app->documents() + QStringLiteral("/.")), name());
+        QCOMPARE(singleinstance::ask(nameFor(other.path()), QStringLiteral("show"), 1000).status,
                  singleinstance::Answer::Status::NotRunning);
+    }
+
+    // The socket lives only in a directory no other user can enter or swap. Without
+    // XDG_RUNTIME_DIR that is a directory of our own in the temporary folder.
+    void socketDirectory_data()
+    {
+        QTest::addColumn<bool>("runtimeSet");
+        QTest::addColumn<QString>("prepare"); // what stands at the directory's place beforehand
+        QTest::addColumn<QString>("refusal"); // empty when the directory is used
+
+        QTest::newRow("runtime dir") << true << "private dir"
+                                     << "";
+        QTest::newRow("runtime dir open to others") << true << "dir 0755"
+                                                    << "mode 755";
+        QTest::newRow("runtime dir through a symlink") << true << "symlink"
+                                                       << "symbolic link";
+        QTest::newRow("runtime dir of another user") << true << "nobody's dir"
+                                                     << "belongs to";
+        QTest::newRow("fallback made") << false << "nothing"
+                                       << "";
+        QTest::newRow("fallback kept") << false << "private dir"
+                                       << "";
+        QTest::newRow("fallback open to others") << false << "dir 0755"
+                                                 << "mode 755";
+        QTest::newRow("fallback is a symlink") << false << "symlink"
+                                               << "symbolic link";
+        QTest::newRow("fallback is a file") << false << "file"
+                                            << "not a directory";
+        QTest::newRow("fallback of another user") << false << "nobody's dir"
+                                                  << "belongs to";
+    }
+
+    void socketDirectory()
+    {
+        QFETCH(bool, runtimeSet);
+        QFETCH(QString, prepare);
+        QFETCH(QString, refusal);
+        QTemporaryDir temp;
+        const QString place = runtimeSet
+                                  ? temp.filePath(QStringLiteral("run"))
+                                  : temp.filePath(QStringLiteral("orvelle-%1").arg(geteuid()));
+        const QByteArray placePath = QFile::encodeName(place);
+        if (prepare == QLatin1String("private dir") || prepare == QLatin1String("dir 0755") ||
+            prepare == QLatin1String("nobody's dir")) {
+            QCOMPARE(mkdir(placePath, prepare == QLatin1String("dir 0755") ? 0755 : 0700), 0);
+            QCOMPARE(chmod(placePath, prepare == QLatin1String("dir 0755") ? 0755 : 0700), 0);
+            if (prepare == QLatin1String("nobody's dir")) {
+                if (geteuid() != 0)
+                    QSKIP("needs root to give a directory to another user");
+                QCOMPARE(chown(placePath, kNobody, kNobody), 0);
+            }
+        } else if (prepare == QLatin1String("symlink")) {
+            const QByteArray target = QFile::encodeName(temp.filePath(QStringLiteral("real")));
+            QCOMPARE(mkdir(target, 0700), 0);
+            QCOMPARE(symlink(target, placePath), 0);
+        } else if (prepare == QLatin1String("file")) {
+            QFile file(place);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        const ScopedEnv runtime("XDG_RUNTIME_DIR", runtimeSet ? placePath : QByteArray());
+        const ScopedEnv tmp("TMPDIR", QFile::encodeName(temp.path()));
+
+        QString problem;
+        const QString socket = singleinstance::serverName(m_app->documents(), &problem);
+        if (!refusal.isEmpty()) {
+            QVERIFY2(socket.isEmpty(), qPrintable(socket));
+            QVERIFY2(problem.contains(refusal) && problem.contains(place), qPrintable(problem));
+            return;
+        }
+        QVERIFY2(!socket.isEmpty(), qPrintable(problem));
+        QCOMPARE(QFileInfo(socket).path(), place);
+        struct stat status = {};
+        QCOMPARE(lstat(placePath, &status), 0);
+        QVERIFY(S_ISDIR(status.st_mode));
+        QCOMPARE(status.st_mode & 0777, mode_t(0700));
+    }
+
+    // A client that does not finish its request line is dropped, and nothing is done for it.
+    void dropsAClientThatSendsNoLine_data()
+    {
+        QTest::addColumn<QByteArray>("sent");
+        QTest::newRow("nothing") << QByteArray();
+        QTest::newRow("a line without its end") << QByteArray("show");
+    }
+
+    void dropsAClientThatSendsNoLine()
+    {
+        QFETCH(QByteArray, sent);
+        QTemporaryDir documents;
+        const QString quick = nameFor(documents.path());
+        SingleInstanceServer server([this] { ++m_shown; }, addingTo(m_app->scope()), 200);
+        QString error;
+        QVERIFY2(server.listen(quick, &error), qPrintable(error));
+
+        QLocalSocket client;
+        client.connectToServer(quick);
+        QVERIFY(client.waitForConnected(2000));
+        client.write(sent);
+        QTRY_COMPARE_WITH_TIMEOUT(client.state(), QLocalSocket::UnconnectedState, 20000);
+        QCOMPARE(client.readAll(), QByteArray());
+        QCOMPARE(m_shown, 0);
+    }
+
+    // Nothing serves the request here (this thread's loop is blocked in ask): it must give up.
+    void askGivesUpOnASilentServer()
+    {
+        QTemporaryDir documents;
+        QLocalServer silent;
+        QVERIFY(silent.listen(nameFor(documents.path())));
+        const auto answer =
+            singleinstance::ask(silent.fullServerName(), QStringLiteral("show"), 300);
+        QCOMPARE(answer.status, singleinstance::Answer::Status::NoAnswer);
+    }
+
+    void addAnswersAFailedWriteWithItsError()
+    {
+        m_app->boxes().planEvents->close();
+        QCOMPARE(request("add 明天 开会\n"),
+                 QByteArray("error not saved: Box has already been closed.\n"));
+        QCOMPARE(m_app->scope().planEvents().count(), 0);
+    }
+
+    // The socket file's permissions are opened up here on purpose: the kernel's account of the
+    // peer still keeps another user out.
+    void refusesAClientOfAnotherUser()
+    {
+        if (geteuid() != 0)
+            QSKIP("needs root to connect as another user");
+        QTemporaryDir open;
+        QCOMPARE(chmod(QFile::encodeName(open.path()), 0755), 0);
+        const QString path = open.filePath(QStringLiteral("socket"));
+        SingleInstanceServer server([this] { ++m_shown; }, addingTo(m_app->scope()));
+        QString error;
+        QVERIFY2(server.listen(path, &error), qPrintable(error));
+        QCOMPARE(chmod(QFile::encodeName(path), 0777), 0);
+
+        const sockaddr_un address = socketAddress(QFile::encodeName(path));
+        const pid_t child = forkAsNobody([&] {
+            const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+                return 2;
+            if (write(fd, "show\n", 5) != 5)
+                return 3;
+            char answer[64];
+            return read(fd, answer, sizeof answer) > 0 ? 1 : 0; // 0: closed without a word
+        });
+        QCOMPARE(exitCodeOf(child), 0);
+        QCOMPARE(m_shown, 0);
+    }
+
+    // A socket served by another user gets no request: it could be anyone listening there.
+    void askTalksOnlyToItsOwnUser()
+    {
+        if (geteuid() != 0)
+            QSKIP("needs root to serve as another user");
+        QTemporaryDir open;
+        QCOMPARE(chmod(QFile::encodeName(open.path()), 0777), 0);
+        const QByteArray path = QFile::encodeName(open.filePath(QStringLiteral("socket")));
+        const QByteArray binding = path + ".new";
+        const sockaddr_un address = socketAddress(binding);
+        const pid_t child = forkAsNobody([&] {
+            const int listening = socket(AF_UNIX, SOCK_STREAM, 0);
+            if (bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+                listen(listening, 1) != 0 || chmod(binding, 0777) != 0 ||
+                rename(binding, path) != 0)
+                return 2;
+            const int fd = accept(listening, nullptr, nullptr);
+            char request[64];
+            const ssize_t received = read(fd, request, sizeof request);
+            if (received > 0 && write(fd, "ok stolen\n", 10) != 10)
+                return 3;
+            return received > 0 ? 1 : 0; // 0: the client left without sending
+        });
+        QVERIFY(QTest::qWaitFor([&] { return QFile::exists(QFile::decodeName(path)); }, 20000));
+        const auto answer =
+            singleinstance::ask(QFile::decodeName(path), QStringLiteral("add 秘密"), 5000);
+        QCOMPARE(answer.status, singleinstance::Answer::Status::OtherUser);
+        QCOMPARE(exitCodeOf(child), 0);
     }
 
     void cliHandsTheTextToTheRunningApp()
@@ -190,7 +442,16 @@ private slots:
     }
 
 private:
-    QString name() const { return singleinstance::serverName(m_app->documents()); }
+    QString name() const { return nameFor(m_app->documents()); }
+
+    static QString nameFor(const QString& documents)
+    {
+        QString problem;
+        const QString socket = singleinstance::serverName(documents, &problem);
+        if (socket.isEmpty())
+            qWarning().noquote() << problem;
+        return socket;
+    }
 
     // One raw request line, answered while this test's event loop runs the server.
     QByteArray request(const QByteArray& line)
@@ -210,6 +471,7 @@ private:
         return answer + socket.readAll();
     }
 
+    QTemporaryDir m_runtime;
     std::optional<ScratchApp> m_app;
     std::optional<SingleInstanceServer> m_server;
     int m_shown = 0;
