@@ -7,6 +7,7 @@
 // It opens a window, so it needs a display, e.g. `xvfb-run -a bench_drag_frames`; the offscreen
 // platform's software renderer reports no finished frames.
 
+#include "models/local_zone.h"
 #include "providers/plan_provider.h"
 #include "qml_providers.h"
 #include "support/scratch_app.h"
@@ -217,8 +218,7 @@ BENCHMARK(dragOverCell)
 
 int main(int argc, char** argv)
 {
-    if (!qEnvironmentVariableIsSet("TZ"))
-        qputenv("TZ", ":/etc/localtime");
+    localzone::pinSystemZone();
     // One render loop on this thread, so a frame is done when frameSwapped arrives here.
     if (!qEnvironmentVariableIsSet("QSG_RENDER_LOOP"))
         qputenv("QSG_RENDER_LOOP", "basic");

@@ -1,5 +1,6 @@
 #include "cli_command.h"
 #include "cli_commands.h"
+#include "models/local_zone.h"
 
 #include <QCoreApplication>
 
@@ -14,9 +15,7 @@ int cliUsageError(CliIo& io, const CliCommand& command, const QString& message)
 
 int main(int argc, char** argv)
 {
-    // As in the app: name the zone file once so glibc does not re-read it per conversion.
-    if (!qEnvironmentVariableIsSet("TZ"))
-        qputenv("TZ", ":/etc/localtime");
+    localzone::pinSystemZone();
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Orvelle"));
     QTextStream out(stdout);
