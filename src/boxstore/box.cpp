@@ -191,6 +191,32 @@ QList<Value> Box::values() const
     return values;
 }
 
+void Box::rereadAcross(const std::function<void()>& change)
+{
+    std::vector<std::pair<Value*, QByteArray>> encoded;
+    encoded.reserve(d->entries.size());
+    const auto encode = [&](Value& value) {
+        ValueWriter writer(&d->adapters);
+        writer.writeValue(value);
+        if (writer.ok())
+            encoded.emplace_back(&value, writer.take());
+    };
+    for (auto& entry : d->entries)
+        encode(entry.second);
+    // What a failed write would restore.
+    for (Private::Pending& write : d->pending) {
+        if (write.previous)
+            encode(*write.previous);
+    }
+    change();
+    for (auto& [value, bytes] : encoded) {
+        ValueReader reader(bytes.constData(), bytes.size(), &d->adapters);
+        Value read = reader.readValue();
+        if (reader.ok())
+            *value = std::move(read);
+    }
+}
+
 void Box::put(const BoxKey& key, const Value& value, Done done)
 {
     d->start(key, value, false, std::move(done));

@@ -48,6 +48,13 @@ public:
     // Frames in the file that a later frame replaced or deleted (as of the last completed write).
     int obsoleteCount() const;
 
+    // Reads every value in memory again from its encoding, with `change` run in between; for a
+    // change of the process's time zone. Date-times read as local time are held as wall-clock
+    // readings, which would otherwise keep the old zone's reading and be written back as other
+    // instants; this way memory reads as the file does when opened in the new zone. `change`
+    // must not use the box.
+    void rereadAcross(const std::function<void()>& change);
+
     // Implementation is private to the store (box_store.cpp and its helpers).
     class Private;
 
