@@ -1,6 +1,8 @@
 #include "app_startup.h"
 
+#include "models/local_zone.h"
 #include "providers/app_boxes.h"
+#include "providers/local_zone_notifier.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 #include "providers/reminder_settings_provider.h"
@@ -9,6 +11,7 @@
 #include "services/app_paths.h"
 #include "services/linux_notification_scheduler.h"
 #include "services/notification_service.h"
+#include "services/zone_file_watcher.h"
 #include "single_instance.h"
 #include "tray_controller.h"
 
@@ -20,6 +23,8 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTranslator>
+
+#include <optional>
 
 namespace {
 
@@ -112,6 +117,13 @@ int runOrvelle(int argc, char** argv)
     ProviderScope scope(boxes.planEvents, boxes.settings);
     ProviderScope::setCurrent(&scope);
     registerProviderSingletons();
+    // The zone is read once (see localzone::pinSystemZone); a new one is followed from its file.
+    std::optional<ZoneFileWatcher> zoneWatcher;
+    if (const QString zoneFile = localzone::zoneFile(); !zoneFile.isEmpty()) {
+        zoneWatcher.emplace(zoneFile);
+        QObject::connect(&*zoneWatcher, &ZoneFileWatcher::changed, &scope.localZone(),
+                         &LocalZoneNotifier::follow);
+    }
 
     QQmlApplicationEngine engine;
     engine.load(QUrl(QStringLiteral("qrc:/Orvelle/qml/MyApp.qml")));

@@ -84,6 +84,11 @@ void PlanEventsNotifier::toggleCompleteById(const QString& id, const QDateTime& 
         toggleComplete(*event, date.isValid() ? std::optional(date) : std::nullopt);
 }
 
+void PlanEventsNotifier::republish()
+{
+    publish();
+}
+
 void PlanEventsNotifier::publishWhenWritten(const QString& operation, const QString& id,
                                             const QString& error, const Done& done)
 {

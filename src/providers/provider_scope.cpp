@@ -1,5 +1,6 @@
 #include "provider_scope.h"
 
+#include "local_zone_notifier.h"
 #include "plan_provider.h"
 #include "reminder_settings_provider.h"
 #include "selected_date_provider.h"
@@ -21,17 +22,30 @@ ProviderScope::~ProviderScope()
         g_current = nullptr;
 }
 
+LocalZoneNotifier& ProviderScope::localZone()
+{
+    if (!m_localZone)
+        m_localZone = std::make_unique<LocalZoneNotifier>(m_planEventsBox);
+    return *m_localZone;
+}
+
 PlanEventsNotifier& ProviderScope::planEvents()
 {
-    if (!m_planEvents)
+    if (!m_planEvents) {
         m_planEvents = std::make_unique<PlanEventsNotifier>(m_planEventsBox);
+        QObject::connect(&localZone(), &LocalZoneNotifier::changed, m_planEvents.get(),
+                         &PlanEventsNotifier::republish);
+    }
     return *m_planEvents;
 }
 
 SelectedDateProvider& ProviderScope::selectedDate()
 {
-    if (!m_selectedDate)
+    if (!m_selectedDate) {
         m_selectedDate = std::make_unique<SelectedDateProvider>(m_now);
+        QObject::connect(&localZone(), &LocalZoneNotifier::changed, m_selectedDate.get(),
+                         &SelectedDateProvider::republish);
+    }
     return *m_selectedDate;
 }
 

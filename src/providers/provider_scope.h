@@ -8,6 +8,7 @@
 namespace box {
 class Box;
 }
+class LocalZoneNotifier;
 class PlanEventsNotifier;
 class SelectedDateProvider;
 class AppThemeModeNotifier;
@@ -23,6 +24,7 @@ public:
     ProviderScope(box::Box* planEvents, box::Box* settings, Clock now = defaultClock());
     ~ProviderScope();
 
+    LocalZoneNotifier& localZone();
     PlanEventsNotifier& planEvents();
     SelectedDateProvider& selectedDate();
     AppThemeModeNotifier& themeMode();
@@ -39,6 +41,7 @@ private:
     box::Box* m_planEventsBox;
     box::Box* m_settingsBox;
     Clock m_now;
+    std::unique_ptr<LocalZoneNotifier> m_localZone;
     std::unique_ptr<PlanEventsNotifier> m_planEvents;
     std::unique_ptr<SelectedDateProvider> m_selectedDate;
     std::unique_ptr<AppThemeModeNotifier> m_themeMode;

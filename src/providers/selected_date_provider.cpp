@@ -23,3 +23,8 @@ void SelectedDateProvider::selectToday()
 {
     setValue(m_now());
 }
+
+void SelectedDateProvider::republish()
+{
+    emit valueChanged();
+}

@@ -20,6 +20,8 @@ public:
     void setValue(const QDateTime& day);
     // Selects today (the clock's local date at 00:00).
     Q_INVOKABLE void selectToday();
+    // The local zone changed: the same day, whose midnight is now another instant.
+    void republish();
 
 signals:
     void valueChanged();
