@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 
 namespace box_json {
@@ -247,9 +249,15 @@ private:
                 break;
             case 'u': {
                 char32_t code = hex4();
-                if (code >= 0xD800 && code < 0xDC00 && literal("\\u")) {
-                    const char32_t low = hex4();
-                    code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+                if (QChar::isHighSurrogate(code)) {
+                    const char32_t low = literal("\\u") ? hex4() : 0;
+                    if (QChar::isLowSurrogate(low))
+                        code = QChar::surrogateToUcs4(char16_t(code), char16_t(low));
+                }
+                // A lone half of a pair is no character: it would reach the box as U+FFFD.
+                if (QChar::isSurrogate(code)) {
+                    fail(QStringLiteral("unpaired surrogate in a \\u escape"));
+                    return {};
                 }
                 utf8 += QString::fromUcs4(&code, 1).toUtf8();
                 break;
@@ -263,16 +271,17 @@ private:
         return {};
     }
 
+    // Exactly four hex digits (toUInt alone would also take a sign, blanks or "0x").
     char32_t hex4()
     {
-        bool ok = false;
-        const uint v = m_json.mid(m_pos, 4).toUInt(&ok, 16);
-        if (!ok || m_pos + 4 > m_json.size()) {
+        const QByteArray digits = m_json.mid(m_pos, 4);
+        const auto isHex = [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; };
+        if (digits.size() != 4 || !std::all_of(digits.begin(), digits.end(), isHex)) {
             fail(QStringLiteral("bad \\u escape"));
             return 0xFFFD;
         }
         m_pos += 4;
-        return char32_t(v);
+        return char32_t(digits.toUInt(nullptr, 16));
     }
 
     Value numberValue()

@@ -123,6 +123,17 @@ private slots:
                                          << QByteArray("unknown setting \"api_key\"");
         QTest::newRow("not JSON") << QByteArray("{\"plan_events\":[")
                                   << QByteArray("invalid JSON at byte");
+        const auto titled = [](const char* escapedTitle) {
+            return QByteArray(R"({"plan_events":[{"id":"s","isImportant":true,"isUrgent":false,)") +
+                   "\"title\":\"" + escapedTitle + "\"}]}";
+        };
+        QTest::newRow("lone high surrogate")
+            << titled("a\\uD83D") << QByteArray("unpaired surrogate in a \\u escape");
+        QTest::newRow("high surrogate before another escape")
+            << titled("\\uD83D\\u0041") << QByteArray("unpaired surrogate in a \\u escape");
+        QTest::newRow("lone low surrogate")
+            << titled("\\uDE00x") << QByteArray("unpaired surrogate in a \\u escape");
+        QTest::newRow("escape with a sign") << titled("\\u+041") << QByteArray("bad \\u escape");
     }
     void importRefusesABadFieldAndWritesNothing()
     {
