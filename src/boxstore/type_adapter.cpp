@@ -13,8 +13,6 @@ namespace {
 
 constexpr int kMaxDepth = 64;
 constexpr quint8 kFirstObjectType = 32;
-// DateTime's range in milliseconds (100 000 000 days either side of the epoch).
-constexpr double kMaxMilliseconds = 8.64e15;
 
 using Kind = Value::Kind;
 
@@ -215,7 +213,7 @@ qint64 doubleToInteger(double d, ValueReader& reader)
 
 QDateTime millisecondsToDateTime(double ms, Qt::TimeSpec spec, ValueReader& reader)
 {
-    if (!std::isfinite(ms) || std::fabs(ms) > kMaxMilliseconds) {
+    if (!std::isfinite(ms) || std::fabs(ms) > double(kMaxDateTimeMilliseconds)) {
         reader.fail(QStringLiteral("date-time out of range"));
         return {};
     }

@@ -12,6 +12,9 @@ namespace box {
 
 class AdapterRegistry;
 
+// The date-times a box file holds: instants up to 100 000 000 days either side of the epoch.
+constexpr qint64 kMaxDateTimeMilliseconds = 8'640'000'000'000'000;
+
 // Base of every application object that a box stores through a registered adapter.
 class BoxObject
 {

@@ -1,5 +1,6 @@
 #include "box_json.h"
 
+#include "boxstore/type_adapter.h"
 #include "services/json_text.h"
 
 #include <QRegularExpression>
@@ -14,11 +15,43 @@ namespace box_json {
 using box::Value;
 using Kind = box::Value::Kind;
 
+namespace {
+
+// ISO 8601 years: 0000 to 9999 as four digits, any other with its sign and six digits. ISO
+// counts a year 0 (1 BC) where QDate goes from -1 to 1.
+QString isoYear(int year)
+{
+    const int iso = year < 0 ? year + 1 : year;
+    if (iso >= 0 && iso <= 9999)
+        return QStringLiteral("%1").arg(iso, 4, 10, QLatin1Char('0'));
+    return (iso < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+           QStringLiteral("%1").arg(qAbs(iso), 6, 10, QLatin1Char('0'));
+}
+
+QString wallTime(const QDateTime& value)
+{
+    return isoYear(value.date().year()) + value.toString(QStringLiteral("-MM-ddTHH:mm:ss.zzz"));
+}
+
+} // namespace
+
+QString utcOffset(int seconds)
+{
+    const int s = qAbs(seconds);
+    QString text = (seconds < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
+                   QStringLiteral("%1:%2")
+                       .arg(s / 3600, 2, 10, QLatin1Char('0'))
+                       .arg(s / 60 % 60, 2, 10, QLatin1Char('0'));
+    if (s % 60 != 0)
+        text += QStringLiteral(":%1").arg(s % 60, 2, 10, QLatin1Char('0'));
+    return text;
+}
+
 QString dateTime(const QDateTime& value)
 {
     if (value.timeSpec() == Qt::LocalTime)
-        return value.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-    return value.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + QLatin1Char('Z');
+        return wallTime(value) + utcOffset(value.offsetFromUtc());
+    return wallTime(value.toUTC()) + QLatin1Char('Z');
 }
 
 namespace {
@@ -320,27 +353,38 @@ Value parse(const QByteArray& json, QString* error)
 QDateTime parseDateTime(const QString& text)
 {
     static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.(\\d{1,3}))?"
-                       ")?(Z|[+-]\\d{2}:\\d{2})?$"));
+        QStringLiteral("^([+-]\\d{6}|\\d{4})-(\\d{2})-(\\d{2})T(\\d{2}):(\\d{2})(?::(\\d{2})(?:\\.("
+                       "\\d{1,3}))?)?(?:(Z)|([+-])(\\d{2}):(\\d{2})(?::(\\d{2}))?)?$"));
     const auto m = pattern.match(text);
-    if (!m.hasMatch())
+    if (!m.hasMatch() || m.captured(1) == QLatin1String("-000000"))
         return {};
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const int year = m.captured(1).toInt();
+    const QDate date(year <= 0 ? year - 1 : year, m.captured(2).toInt(), m.captured(3).toInt());
     const QString fraction = m.captured(7).leftJustified(3, QLatin1Char('0'));
     const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt(),
                      m.captured(7).isEmpty() ? 0 : fraction.toInt());
     if (!date.isValid() || !time.isValid())
         return {};
-    const QString zone = m.captured(8);
-    if (zone.isEmpty())
-        return QDateTime(date, time, Qt::LocalTime);
-    int offset = 0;
-    if (zone != QLatin1String("Z")) {
-        offset = (zone.mid(1, 2).toInt() * 60 + zone.mid(4, 2).toInt()) * 60;
-        if (zone.startsWith(QLatin1Char('-')))
-            offset = -offset;
+    QDateTime result;
+    if (!m.captured(8).isEmpty()) {
+        result = QDateTime(date, time, Qt::UTC);
+    } else if (m.captured(9).isEmpty()) {
+        result = QDateTime(date, time, Qt::LocalTime); // an export that predates offsets
+    } else {
+        const int hours = m.captured(10).toInt();
+        const int minutes = m.captured(11).toInt();
+        const int seconds = m.captured(12).toInt();
+        if (hours > 23 || minutes > 59 || seconds > 59)
+            return {};
+        const int offset = (m.captured(9) == QLatin1String("-") ? -1 : 1) *
+                           (hours * 3600 + minutes * 60 + seconds);
+        // The offset picks the instant (in a repeated hour, which of the two); the value stays
+        // local.
+        result = QDateTime(date, time, Qt::UTC).addSecs(-offset).toLocalTime();
     }
-    return QDateTime(date, time, Qt::OffsetFromUTC, offset).toUTC();
+    if (!result.isValid() || qAbs(result.toMSecsSinceEpoch()) > box::kMaxDateTimeMilliseconds)
+        return {};
+    return result;
 }
 
 } // namespace box_json

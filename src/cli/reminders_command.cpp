@@ -13,13 +13,8 @@ const QString kNowOption = QStringLiteral("--now");
 QString localIsoWithOffset(const QDateTime& instant)
 {
     const QDateTime local = instant.toLocalTime();
-    const int offset = local.offsetFromUtc();
-    const int minutes = qAbs(offset) / 60;
     return local.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) +
-           (offset < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
-           QStringLiteral("%1:%2")
-               .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-               .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+           box_json::utcOffset(local.offsetFromUtc());
 }
 
 // The settings as the app would hold them: stored rules over the defaults, or the defaults.

@@ -1,6 +1,8 @@
+#include "boxstore/type_adapter.h"
 #include "models/plan_event.h"
 #include "providers/app_boxes.h"
 #include "providers/plan_provider.h"
+#include "support/local_zone.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,6 +78,24 @@ void fillDocuments(const QString& dir)
     QVERIFY(boxes.settings->flush());
 }
 
+void storeEvent(const QString& dir, const PlanEvent& event)
+{
+    AppBoxes boxes;
+    box::OpenError error;
+    QVERIFY2(boxes.open(dir, &error), qPrintable(error.message));
+    PlanEventsNotifier(boxes.planEvents).addEvent(event);
+    QVERIFY(boxes.planEvents->flush());
+}
+
+std::optional<PlanEvent> storedEvent(const QString& dir, const QString& id)
+{
+    AppBoxes boxes;
+    box::OpenError error;
+    if (!boxes.open(dir, &error))
+        return std::nullopt;
+    return PlanEventsNotifier(boxes.planEvents).find(id);
+}
+
 } // namespace
 
 class TestBackupCommands : public QObject
@@ -84,14 +104,16 @@ class TestBackupCommands : public QObject
 private slots:
     void exportThenImportReproducesTheExport()
     {
+        LocalZone zone("Asia/Shanghai");
         QTemporaryDir source;
         fillDocuments(source.path());
         const Run exported = cli({"export", "--documents", source.path()});
         QCOMPARE(exported.exitCode, 0);
         QVERIFY(
             exported.out.startsWith("{\"plan_events\":[{\"id\":\"a-habit\",\"title\":\"晨跑\""));
-        QVERIFY(exported.out.contains("\"habitExceptions\":{\"2025-03-05\":{\"startTime\":\"2025-"
-                                      "03-05T07:00:00.250\",\"endTime\":null},\"2025-03-01\""));
+        QVERIFY(
+            exported.out.contains("\"habitExceptions\":{\"2025-03-05\":{\"startTime\":\"2025-"
+                                  "03-05T07:00:00.250+08:00\",\"endTime\":null},\"2025-03-01\""));
         QVERIFY(exported.out.contains("\"deadline\":\"2025-06-01T01:00:00.000Z\""));
         QVERIFY(exported.out.contains("\"sortOrder\":3,"));
         QVERIFY(exported.out.contains("\"minutesBefore\":15.0"));
@@ -102,6 +124,96 @@ private slots:
         QCOMPARE(imported.exitCode, 0);
         const Run again = cli({"export", "--documents", target.path()});
         QCOMPARE(again.out, exported.out);
+    }
+
+    // Written in a form import reads back to the same instant, local or UTC as it was.
+    void everyStoredDateTimeRoundTrips_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<qint64>("msecs");
+        QTest::addColumn<int>("spec");
+        QTest::addColumn<QString>("text");
+        const auto utc = [](QDate date, QTime time = QTime(0, 0)) {
+            return QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+        };
+        const qint64 first = -box::kMaxDateTimeMilliseconds;
+        const qint64 last = box::kMaxDateTimeMilliseconds;
+        QTest::newRow("Berlin, repeated hour, summer time")
+            << QByteArray("Europe/Berlin") << utc(QDate(2026, 10, 25), QTime(0, 30))
+            << int(Qt::LocalTime) << "2026-10-25T02:30:00.000+02:00";
+        QTest::newRow("Berlin, repeated hour, winter time")
+            << QByteArray("Europe/Berlin") << utc(QDate(2026, 10, 25), QTime(1, 30))
+            << int(Qt::LocalTime) << "2026-10-25T02:30:00.000+01:00";
+        QTest::newRow("New York, repeated hour, standard time")
+            << QByteArray("America/New_York") << utc(QDate(2026, 11, 1), QTime(6, 30))
+            << int(Qt::LocalTime) << "2026-11-01T01:30:00.000-05:00";
+        QTest::newRow("local, first instant, mean solar time")
+            << QByteArray("Asia/Shanghai") << first << int(Qt::LocalTime)
+            << "-271821-04-20T08:05:43.000+08:05:43";
+        QTest::newRow("local, last instant")
+            << QByteArray("Asia/Shanghai") << last << int(Qt::LocalTime)
+            << "+275760-09-13T08:00:00.000+08:00";
+        QTest::newRow("UTC, first instant") << QByteArray("Asia/Shanghai") << first << int(Qt::UTC)
+                                            << "-271821-04-20T00:00:00.000Z";
+        QTest::newRow("UTC, last instant")
+            << QByteArray("Asia/Shanghai") << last << int(Qt::UTC) << "+275760-09-13T00:00:00.000Z";
+        QTest::newRow("2 BC") << QByteArray("Asia/Shanghai") << utc(QDate(-2, 1, 1)) << int(Qt::UTC)
+                              << "-000001-01-01T00:00:00.000Z";
+        QTest::newRow("1 BC is year 0000")
+            << QByteArray("Asia/Shanghai") << utc(QDate(-1, 12, 31), QTime(23, 59, 59, 999))
+            << int(Qt::UTC) << "0000-12-31T23:59:59.999Z";
+        QTest::newRow("year 10000") << QByteArray("Asia/Shanghai") << utc(QDate(10000, 1, 1))
+                                    << int(Qt::UTC) << "+010000-01-01T00:00:00.000Z";
+    }
+    void everyStoredDateTimeRoundTrips()
+    {
+        QFETCH(QByteArray, zone);
+        QFETCH(qint64, msecs);
+        QFETCH(int, spec);
+        QFETCH(QString, text);
+        LocalZone local(zone.constData());
+        const QDateTime value = QDateTime::fromMSecsSinceEpoch(msecs, Qt::TimeSpec(spec));
+        QTemporaryDir source;
+        storeEvent(source.path(), PlanEvent({.id = QString("d"),
+                                             .title = "t",
+                                             .startTime = value,
+                                             .isCountdown = true,
+                                             .deadline = value}));
+        const Run exported = cli({"export", "--documents", source.path()});
+        QCOMPARE(exported.exitCode, 0);
+        QVERIFY2(exported.out.contains("\"deadline\":\"" + text.toUtf8() + '"'),
+                 exported.out.constData());
+
+        QTemporaryDir target;
+        const Run imported = cli({"import", "-", "--documents", target.path()}, exported.out);
+        QVERIFY2(imported.exitCode == 0, imported.err.constData());
+        const auto event = storedEvent(target.path(), "d");
+        QVERIFY(event && event->deadline() && event->startTime());
+        QCOMPARE(event->deadline()->toMSecsSinceEpoch(), msecs);
+        QCOMPARE(event->deadline()->timeSpec(), Qt::TimeSpec(spec));
+        QCOMPARE(event->startTime()->toMSecsSinceEpoch(), msecs);
+    }
+
+    // Files written by hand or by an export without offsets.
+    void importReadsOlderAndHandWrittenForms()
+    {
+        LocalZone zone("Asia/Shanghai");
+        QTemporaryDir target;
+        const Run imported = cli(
+            {"import", "-", "--documents", target.path()},
+            R"({"plan_events":[{"id":"h","title":"\uD83D\uDE00 \u4f1a","isImportant":false,)"
+            R"("isUrgent":false,"startTime":"2025-03-03T09:00:00.250","endTime":"2025-03-03T10:00",)"
+            R"("deadline":"2025-03-03T02:00:00.000+00:00"}]})");
+        QVERIFY2(imported.exitCode == 0, imported.err.constData());
+        const auto event = storedEvent(target.path(), "h");
+        QVERIFY(event);
+        QCOMPARE(event->title(), QString::fromUtf8("\xF0\x9F\x98\x80 会"));
+        QCOMPARE(*event->startTime(),
+                 QDateTime(QDate(2025, 3, 3), QTime(9, 0, 0, 250), Qt::LocalTime));
+        QCOMPARE(event->startTime()->timeSpec(), Qt::LocalTime);
+        QCOMPARE(*event->endTime(), QDateTime(QDate(2025, 3, 3), QTime(10, 0), Qt::LocalTime));
+        QCOMPARE(event->deadline()->toString(Qt::ISODate), QString("2025-03-03T10:00:00"));
+        QCOMPARE(event->deadline()->timeSpec(), Qt::LocalTime);
     }
 
     void importRefusesABadFieldAndWritesNothing_data()
@@ -121,6 +233,20 @@ private slots:
             << QByteArray("field \"sortOrder\" must be an integer");
         QTest::newRow("unknown setting") << QByteArray(R"({"app_settings":{"api_key":"secret"}})")
                                          << QByteArray("unknown setting \"api_key\"");
+        const auto deadline = [](const char* text) {
+            return QByteArray(R"({"plan_events":[{"id":"x4","title":"t","isImportant":true,)") +
+                   "\"isUrgent\":false,\"deadline\":\"" + text + "\"}]}";
+        };
+        QTest::newRow("past the last instant a box holds")
+            << deadline("+275760-09-13T00:00:00.001Z") << QByteArray("field \"deadline\"");
+        QTest::newRow("before the first instant a box holds")
+            << deadline("-271821-04-19T23:59:59.999Z") << QByteArray("field \"deadline\"");
+        QTest::newRow("minus year zero")
+            << deadline("-000000-01-01T00:00Z") << QByteArray("field \"deadline\"");
+        QTest::newRow("five-digit year")
+            << deadline("12345-01-01T00:00Z") << QByteArray("field \"deadline\"");
+        QTest::newRow("offset minutes past 59")
+            << deadline("2025-03-10T09:30+08:60") << QByteArray("field \"deadline\"");
         QTest::newRow("not JSON") << QByteArray("{\"plan_events\":[")
                                   << QByteArray("invalid JSON at byte");
         const auto titled = [](const char* escapedTitle) {
