@@ -41,16 +41,7 @@ void Box::Private::start(const BoxKey& key, std::optional<Value> value, bool del
         writer->enqueue(std::move(op)); // nothing to write, but it completes in order
         return;
     }
-    if (!deletion && valueType &&
-        !(value->kind() == Value::Kind::Object && value->toObject() &&
-          valueType->handles(*value->toObject()))) {
-        op.error = QStringLiteral("Box \"%1\" holds only objects of type %2.")
-                       .arg(files.name)
-                       .arg(valueType->typeId());
-    } else {
-        encodeFrame(key, deletion ? nullptr : &*value, adapters, op.frame, &op.error);
-    }
-    if (op.error.isEmpty()) {
+    if (encode(key, deletion ? nullptr : &*value, op.frame, &op.error)) {
         Pending& p = pending.back();
         p.changedMemory = true;
         if (present != entries.end())
@@ -61,6 +52,20 @@ void Box::Private::start(const BoxKey& key, std::optional<Value> value, bool del
             entries.insert_or_assign(key, *value);
     }
     writer->enqueue(std::move(op));
+}
+
+bool Box::Private::encode(const BoxKey& key, const Value* value, QByteArray& frame,
+                          QString* error) const
+{
+    if (value && valueType &&
+        !(value->kind() == Value::Kind::Object && value->toObject() &&
+          valueType->handles(*value->toObject()))) {
+        *error = QStringLiteral("Box \"%1\" holds only objects of type %2.")
+                     .arg(files.name)
+                     .arg(valueType->typeId());
+        return false;
+    }
+    return encodeFrame(key, value, adapters, frame, error);
 }
 
 void Box::Private::completeNow(quint64 sequence, const QString& error)

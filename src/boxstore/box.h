@@ -60,6 +60,7 @@ public:
 
 private:
     friend class BoxStore;
+    friend class BoxContentSwap;
     explicit Box(std::unique_ptr<Private> d);
     std::unique_ptr<Private> d;
 };

@@ -33,6 +33,9 @@ public:
             BoxWriter::State writerState);
 
     void start(const BoxKey& key, std::optional<Value> value, bool deletion, Done done);
+    // The frame of a put, or of a removal when `value` is null; fails for a value of the wrong
+    // type and whatever encodeFrame() refuses.
+    bool encode(const BoxKey& key, const Value* value, QByteArray& frame, QString* error) const;
     void completeNow(quint64 sequence, const QString& error);
     void scheduleDelivery();
     bool deliver();

@@ -1,5 +1,6 @@
 #include "box_writer.h"
 
+#include "compaction_file.h"
 #include "file_access.h"
 
 #include <QDebug>
@@ -157,23 +158,10 @@ QString BoxWriter::copyLiveFrames(std::vector<std::pair<FrameSpan*, qint64>>& mo
     }
     file.clear();
 
-    int fd = -1;
-    int e = m_files->open(m_names.compactionFile, FileAccess::OpenMode::WriteTruncated, fd);
-    if (e != 0)
-        return QStringLiteral("cannot create %1: %2").arg(m_names.compactionFile, errorText(e));
-    qint64 written = 0;
-    e = m_files->write(fd, 0, bytes, written);
-    if (e == 0)
-        e = m_files->sync(fd);
-    const int closed = m_files->close(fd);
-    if (e == 0)
-        e = closed;
-    if (e != 0) {
-        m_files->remove(m_names.compactionFile);
-        return QStringLiteral("cannot write %1: %2").arg(m_names.compactionFile, errorText(e));
-    }
-    length = bytes.size();
-    return {};
+    QString error = writeCompactionFile(*m_files, m_names, bytes);
+    if (error.isEmpty())
+        length = bytes.size();
+    return error;
 }
 
 // Rewrites the box file with only the frames of live keys. The compaction file is synced before
@@ -185,13 +173,8 @@ void BoxWriter::compact()
     std::vector<std::pair<FrameSpan*, qint64>> moves;
     qint64 length = 0;
     QString error = copyLiveFrames(moves, length);
-    if (error.isEmpty()) {
-        if (const int e = m_files->rename(m_names.compactionFile, m_names.boxFile); e != 0) {
-            m_files->remove(m_names.compactionFile);
-            error =
-                QStringLiteral("cannot rename %1: %2").arg(m_names.compactionFile, errorText(e));
-        }
-    }
+    if (error.isEmpty())
+        error = renameCompactionFile(*m_files, m_names);
     if (!error.isEmpty()) {
         qWarning().noquote()
             << QStringLiteral("Compaction of %1 failed: %2").arg(m_names.boxFile, error);
