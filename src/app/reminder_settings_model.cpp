@@ -4,17 +4,13 @@
 #include "providers/reminder_settings_provider.h"
 
 #include <algorithm>
-#include <array>
 
 namespace leadtimes {
 
-namespace {
-constexpr std::array<qint64, 8> kOffered = {5, 10, 15, 30, 45, 60, 90, 120};
-}
-
 QList<qint64> choices(qint64 stored)
 {
-    QList<qint64> minutes(kOffered.begin(), kOffered.end());
+    const auto& offered = reminder_settings::kOfferedLeadTimes;
+    QList<qint64> minutes(offered.begin(), offered.end());
     if (!minutes.contains(stored))
         minutes.insert(std::upper_bound(minutes.begin(), minutes.end(), stored) - minutes.begin(),
                        stored);

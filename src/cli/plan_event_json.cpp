@@ -1,6 +1,7 @@
 #include "plan_event_json.h"
 
 #include "box_json.h"
+#include "boxstore/frame.h"
 
 using box::Value;
 using Kind = box::Value::Kind;
@@ -128,6 +129,12 @@ std::optional<PlanEvent> fromValue(const Value& object, QString* error)
     init.id = f.string("id", true);
     if (f.ok() && init.id->isEmpty())
         f.fail("id", "must not be empty");
+    // The id is the event's key in its box.
+    if (f.ok() && init.id->toUtf8().size() > box::kMaxTextKeyBytes) {
+        const QByteArray tooLong =
+            "is longer than " + QByteArray::number(box::kMaxTextKeyBytes) + " UTF-8 bytes";
+        f.fail("id", tooLong.constData());
+    }
     init.title = f.string("title", true).value_or(QString());
     init.startTime = f.dateTime("startTime");
     init.endTime = f.dateTime("endTime");

@@ -1,5 +1,7 @@
 #include "reminder_settings.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString kEnabled = QStringLiteral("enabled");
@@ -86,6 +88,78 @@ std::optional<ReminderSettingsState> fromStoredValue(const box::Value& stored,
                       minutesIsInteger ? minutes->toInteger() : defaults.minutesBefore});
     }
     return current.copyWith(rules);
+}
+
+namespace {
+
+bool checkRule(const box::Value& rule, QString* problem)
+{
+    if (rule.kind() != box::Value::Kind::Map) {
+        *problem = QStringLiteral("must be an object with \"enabled\" and \"minutesBefore\"");
+        return false;
+    }
+    for (const auto& [name, value] : rule.toMap()) {
+        if (name.toText() != kEnabled && name.toText() != kMinutesBefore) {
+            *problem = QStringLiteral("unknown field \"%1\"").arg(name.toText());
+            return false;
+        }
+    }
+    const box::Value* enabled = rule.find(kEnabled);
+    if (!enabled || enabled->kind() != box::Value::Kind::Bool) {
+        *problem = QStringLiteral("field \"%1\" must be true or false").arg(kEnabled);
+        return false;
+    }
+    const box::Value* minutes = rule.find(kMinutesBefore);
+    if (!minutes || minutes->kind() != box::Value::Kind::Integer ||
+        std::find(kOfferedLeadTimes.begin(), kOfferedLeadTimes.end(), minutes->toInteger()) ==
+            kOfferedLeadTimes.end()) {
+        QStringList offered;
+        for (qint64 m : kOfferedLeadTimes)
+            offered << QString::number(m);
+        *problem = QStringLiteral("field \"%1\" must be one of %2")
+                       .arg(kMinutesBefore, offered.join(QStringLiteral(", ")));
+        return false;
+    }
+    if (rule.toMap().size() != 2) {
+        *problem = QStringLiteral("a field appears twice");
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool checkStoredValue(const box::Value& stored, QString* problem)
+{
+    if (stored.kind() != box::Value::Kind::Map) {
+        *problem = QStringLiteral("must be an object with the four quadrants");
+        return false;
+    }
+    QStringList seen;
+    for (const auto& [name, rule] : stored.toMap()) {
+        const QString key = name.toText();
+        const bool known =
+            std::any_of(quadrant::kAll.begin(), quadrant::kAll.end(),
+                        [&](QuadrantType q) { return quadrant::storageKey(q) == key; });
+        if (!known || seen.contains(key)) {
+            *problem = (known ? QStringLiteral("\"%1\" appears twice")
+                              : QStringLiteral("\"%1\" is not a quadrant"))
+                           .arg(key);
+            return false;
+        }
+        seen << key;
+        if (!checkRule(rule, problem)) {
+            *problem = QStringLiteral("\"%1\": %2").arg(key, *problem);
+            return false;
+        }
+    }
+    for (QuadrantType q : quadrant::kAll) {
+        if (!seen.contains(quadrant::storageKey(q))) {
+            *problem = QStringLiteral("\"%1\" is missing").arg(quadrant::storageKey(q));
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace reminder_settings

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <optional>
 #include <utility>
 
@@ -51,6 +52,9 @@ struct ReminderSettingsState
 
 namespace reminder_settings {
 
+// The lead times, in minutes, that the reminder settings dialog offers.
+inline constexpr std::array<qint64, 8> kOfferedLeadTimes = {5, 10, 15, 30, 45, 60, 90, 120};
+
 // The key of the settings in the settings box.
 QString storageKey();
 
@@ -64,5 +68,11 @@ box::Value toStoredValue(const ReminderSettingsState& state);
 // integer (a real number included) reads as 30.
 std::optional<ReminderSettingsState> fromStoredValue(const box::Value& stored,
                                                      const ReminderSettingsState& current);
+
+// Whether `stored` is a value the app itself could have written: every quadrant key once, each
+// with exactly "enabled" (a boolean) and "minutesBefore" (an offered lead time), in any order.
+// Reading is lenient and would turn anything else into defaults without a word, so values from
+// outside the app are checked with this first. Otherwise names the first problem in *problem.
+bool checkStoredValue(const box::Value& stored, QString* problem);
 
 } // namespace reminder_settings

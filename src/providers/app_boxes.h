@@ -15,6 +15,8 @@ struct AppBoxes
     box::Box* planEvents = nullptr;
     box::Box* settings = nullptr;
 
-    // Creates the directory when missing. On failure returns false and fills *error.
-    bool open(const QString& documentsDirectory, box::OpenError* error);
+    // Creates the directory when missing. On failure returns false and fills *error. `files` is
+    // the store's file-access seam (the real file system when null).
+    bool open(const QString& documentsDirectory, box::OpenError* error,
+              std::shared_ptr<box::FileAccess> files = {});
 };

@@ -2,17 +2,23 @@
 
 #include "boxstore/box.h"
 
-namespace {
-const QString kKey = QStringLiteral("theme_mode");
-}
-
 AppThemeModeNotifier::AppThemeModeNotifier(box::Box* settings, QObject* parent)
     : QObject(parent)
     , m_settings(settings)
 {
-    const box::Value stored = m_settings->get(kKey);
-    if (stored.kind() == box::Value::Kind::Text && stored.toText() == QLatin1String("dark"))
+    const box::Value stored = m_settings->get(storageKey());
+    if (stored.kind() == box::Value::Kind::Text && stored.toText() == storedText(Dark))
         m_mode = Dark;
+}
+
+QString AppThemeModeNotifier::storageKey()
+{
+    return QStringLiteral("theme_mode");
+}
+
+QString AppThemeModeNotifier::storedText(ThemeMode mode)
+{
+    return mode == Dark ? QStringLiteral("dark") : QStringLiteral("light");
 }
 
 void AppThemeModeNotifier::setThemeMode(ThemeMode mode)
@@ -21,8 +27,7 @@ void AppThemeModeNotifier::setThemeMode(ThemeMode mode)
         m_mode = mode;
         emit themeModeChanged();
     }
-    const QString text = mode == Dark ? QStringLiteral("dark") : QStringLiteral("light");
-    m_settings->put(kKey, box::Value::text(text), [](const QString& error) {
+    m_settings->put(storageKey(), box::Value::text(storedText(mode)), [](const QString& error) {
         // The new appearance stays for this run; the old one comes back at the next start.
         if (!error.isEmpty())
             qWarning().noquote() << "Saving the appearance failed:" << error;

@@ -23,6 +23,10 @@ public:
     // Loads the stored mode at once, so the first frame already has it.
     explicit AppThemeModeNotifier(box::Box* settings, QObject* parent = nullptr);
 
+    // The settings box key, and the text stored under it for each mode.
+    static QString storageKey();
+    static QString storedText(ThemeMode mode);
+
     ThemeMode themeMode() const { return m_mode; }
     bool isDark() const { return m_mode == Dark; }
 

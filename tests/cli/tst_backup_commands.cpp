@@ -1,5 +1,9 @@
+#include "box_json.h"
+#include "boxstore/faulty_file_access.h"
 #include "boxstore/type_adapter.h"
+#include "import_plan.h"
 #include "models/plan_event.h"
+#include "models/reminder_settings.h"
 #include "providers/app_boxes.h"
 #include "providers/plan_provider.h"
 #include "support/local_zone.h"
@@ -9,6 +13,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -37,6 +43,13 @@ Run cli(const QStringList& args, const QByteArray& input = {})
 QDateTime at(int day, int hour, int minute = 0)
 {
     return QDateTime(QDate(2025, 3, day), QTime(hour, minute, 0, 250), Qt::LocalTime);
+}
+
+ReminderSettingsState fixtureReminders()
+{
+    ReminderSettingsState state = ReminderSettingsState::defaults();
+    state.rules.set(QuadrantType::urgentNotImportant, {false, 15});
+    return state;
 }
 
 // A documents folder holding events of every shape and both settings.
@@ -69,12 +82,8 @@ void fillDocuments(const QString& dir)
                               .deadline = QDateTime(QDate(2025, 6, 1), QTime(1, 0), Qt::UTC)}));
     QVERIFY(boxes.planEvents->flush());
     boxes.settings->put("theme_mode", box::Value::text("dark"));
-    boxes.settings->put(
-        "reminder_settings",
-        box::Value::map(
-            {{box::Value::text("urgent_not_important"),
-              box::Value::map({{box::Value::text("enabled"), box::Value::boolean(false)},
-                               {box::Value::text("minutesBefore"), box::Value::real(15.0)}})}}));
+    boxes.settings->put(reminder_settings::storageKey(),
+                        reminder_settings::toStoredValue(fixtureReminders()));
     QVERIFY(boxes.settings->flush());
 }
 
@@ -85,6 +94,18 @@ void storeEvent(const QString& dir, const PlanEvent& event)
     QVERIFY2(boxes.open(dir, &error), qPrintable(error.message));
     PlanEventsNotifier(boxes.planEvents).addEvent(event);
     QVERIFY(boxes.planEvents->flush());
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+ino_t inode(const QString& path)
+{
+    struct stat st = {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
 std::optional<PlanEvent> storedEvent(const QString& dir, const QString& id)
@@ -116,7 +137,8 @@ private slots:
                                   "03-05T07:00:00.250+08:00\",\"endTime\":null},\"2025-03-01\""));
         QVERIFY(exported.out.contains("\"deadline\":\"2025-06-01T01:00:00.000Z\""));
         QVERIFY(exported.out.contains("\"sortOrder\":3,"));
-        QVERIFY(exported.out.contains("\"minutesBefore\":15.0"));
+        QVERIFY(exported.out.contains(
+            "\"urgent_not_important\":{\"enabled\":false,\"minutesBefore\":15}"));
         QVERIFY(exported.out.contains("\\\"季度\\\""));
 
         QTemporaryDir target;
@@ -247,6 +269,44 @@ private slots:
             << deadline("12345-01-01T00:00Z") << QByteArray("field \"deadline\"");
         QTest::newRow("offset minutes past 59")
             << deadline("2025-03-10T09:30+08:60") << QByteArray("field \"deadline\"");
+        const QByteArray longId = QByteArray("会").repeated(86); // 258 bytes
+        QTest::newRow("id longer than a box key")
+            << "{\"plan_events\":[{\"id\":\"" + longId +
+                   "\",\"title\":\"t\",\"isImportant\":true,\"isUrgent\":false}]}"
+            << QByteArray("field \"id\" is longer than 255 UTF-8 bytes");
+        QTest::newRow("good event, then a theme_mode the app never writes")
+            << QByteArray(R"({"plan_events":[{"id":"x5","title":"t","isImportant":true,)"
+                          R"("isUrgent":false}],"app_settings":{"theme_mode":"system"}})")
+            << QByteArray("setting \"theme_mode\": must be \"light\" or \"dark\"");
+        // Each of the four quadrants valid, but for what the row puts in for one of them.
+        const auto reminders = [](const QByteArray& urgentNotImportant) {
+            const QByteArray rule = R"({"enabled":true,"minutesBefore":30})";
+            return R"({"app_settings":{"reminder_settings":{"important_urgent":)" + rule +
+                   R"(,"important_not_urgent":)" + rule + R"(,"not_important_not_urgent":)" + rule +
+                   urgentNotImportant + "}}}";
+        };
+        const QByteArray offered =
+            R"(field "minutesBefore" must be one of 5, 10, 15, 30, 45, 60, 90, 120)";
+        QTest::newRow("lead time not offered")
+            << reminders(R"(,"urgent_not_important":{"enabled":true,"minutesBefore":25})")
+            << R"(setting "reminder_settings": "urgent_not_important": )" + offered;
+        QTest::newRow("lead time not positive")
+            << reminders(R"(,"urgent_not_important":{"enabled":true,"minutesBefore":-30})")
+            << offered;
+        QTest::newRow("enabled as a text")
+            << reminders(R"(,"urgent_not_important":{"enabled":"false","minutesBefore":30})")
+            << QByteArray(R"("urgent_not_important": field "enabled" must be true or false)");
+        QTest::newRow("quadrant not an object")
+            << reminders(R"(,"urgent_not_important":30)")
+            << QByteArray(R"("urgent_not_important": must be an object)");
+        QTest::newRow("unknown quadrant")
+            << reminders(R"(,"urgent_not_important":{"enabled":true,"minutesBefore":30},"soon":{})")
+            << QByteArray(R"("soon" is not a quadrant)");
+        QTest::newRow("quadrant missing")
+            << reminders("") << QByteArray(R"("urgent_not_important" is missing)");
+        QTest::newRow("reminder settings not an object")
+            << QByteArray(R"({"app_settings":{"reminder_settings":[]}})")
+            << QByteArray(R"(setting "reminder_settings": must be an object)");
         QTest::newRow("not JSON") << QByteArray("{\"plan_events\":[")
                                   << QByteArray("invalid JSON at byte");
         const auto titled = [](const char* escapedTitle) {
@@ -270,6 +330,96 @@ private slots:
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(message), run.err.constData());
         QVERIFY(QDir(target.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // A box holding what the app would not write exports as it is; import refuses that export.
+    void importRefusesAnExportOfSettingsTheAppWouldNotWrite()
+    {
+        QTemporaryDir source;
+        {
+            AppBoxes boxes;
+            box::OpenError error;
+            QVERIFY2(boxes.open(source.path(), &error), qPrintable(error.message));
+            box::Value stored = reminder_settings::toStoredValue(fixtureReminders());
+            box::ValueMap quadrants = stored.toMap();
+            quadrants[2].second =
+                box::Value::map({{box::Value::text("enabled"), box::Value::boolean(false)},
+                                 {box::Value::text("minutesBefore"), box::Value::real(15.0)}});
+            boxes.settings->put(reminder_settings::storageKey(), box::Value::map(quadrants));
+            QVERIFY(boxes.settings->flush());
+        }
+        const Run exported = cli({"export", "--documents", source.path()});
+        QCOMPARE(exported.exitCode, 0);
+        QVERIFY2(exported.out.contains(
+                     R"("urgent_not_important":{"enabled":false,"minutesBefore":15.0})"),
+                 exported.out.constData());
+
+        QTemporaryDir target;
+        const Run imported = cli({"import", "-", "--documents", target.path()}, exported.out);
+        QCOMPARE(imported.exitCode, 1);
+        QVERIFY2(imported.err.contains(
+                     R"("urgent_not_important": field "minutesBefore" must be one of)"),
+                 imported.err.constData());
+        QVERIFY(QDir(target.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    // Fails the 1st, 2nd, ... file operation of an import until it gets through: until then
+    // both boxes stay byte for byte as they were, even when the events box was already replaced.
+    void everyFailingFileOperationLeavesBothBoxesAsTheyWere()
+    {
+        QTemporaryDir dir;
+        fillDocuments(dir.path());
+        const QString eventsFile = dir.filePath("plan_events.data");
+        const QString settingsFile = dir.filePath("app_settings.data");
+        const QByteArray eventsBefore = fileBytes(eventsFile);
+        const QByteArray settingsBefore = fileBytes(settingsFile);
+        QString error;
+        const auto plan = ImportPlan::read(
+            box_json::parse(R"({"plan_events":[{"id":"b-task","title":"改","isImportant":false,)"
+                            R"("isUrgent":true},{"id":"d-new","title":"新","isImportant":true,)"
+                            R"("isUrgent":true}],"app_settings":{"theme_mode":"light"}})",
+                            &error),
+            &error);
+        QVERIFY2(plan, qPrintable(error));
+
+        int failed = 0;
+        int putBack = 0; // failures after the events box had been replaced
+        for (int n = 1;; ++n) {
+            QVERIFY2(n < 50, "the import never got through");
+            const ino_t eventsInode = inode(eventsFile);
+            auto files = std::make_shared<boxtest::FaultyFileAccess>();
+            AppBoxes boxes;
+            box::OpenError openError;
+            QVERIFY2(boxes.open(dir.path(), &openError, files), qPrintable(openError.message));
+            files->arm(n);
+            error.clear();
+            const bool imported = plan->apply(boxes, &error);
+            const bool injected = files->failures() > 0;
+            files->disarm();
+            QCOMPARE(imported, !injected);
+            QVERIFY(!QFileInfo::exists(eventsFile + "c"));
+            QVERIFY(!QFileInfo::exists(settingsFile + "c"));
+            if (imported)
+                break;
+            QVERIFY(!error.isEmpty());
+            QVERIFY2(fileBytes(eventsFile) == eventsBefore, qPrintable(QString::number(n)));
+            QVERIFY2(fileBytes(settingsFile) == settingsBefore, qPrintable(QString::number(n)));
+            ++failed;
+            if (inode(eventsFile) != eventsInode)
+                ++putBack;
+        }
+        QVERIFY(failed > 0);
+        QVERIFY(putBack > 0);
+
+        QCOMPARE(storedEvent(dir.path(), "b-task")->title(), QString("改"));
+        QCOMPARE(storedEvent(dir.path(), "d-new")->title(), QString("新"));
+        QCOMPARE(storedEvent(dir.path(), "a-habit")->title(), QString("晨跑"));
+        AppBoxes boxes;
+        box::OpenError openError;
+        QVERIFY(boxes.open(dir.path(), &openError));
+        QCOMPARE(boxes.settings->get("theme_mode"), box::Value::text("light"));
+        QCOMPARE(boxes.settings->get(reminder_settings::storageKey()),
+                 reminder_settings::toStoredValue(fixtureReminders()));
     }
 
     void checkAndExportReportDamageWithoutTouchingTheFile()
