@@ -8,6 +8,11 @@ namespace box {
 
 bool BoxContentSwap::add(Box& box, const std::map<BoxKey, Value>& content, QString* error)
 {
+    // Only an open box holds its lock, and with it the right to replace its file.
+    if (!box.isOpen()) {
+        *error = QStringLiteral("Box \"%1\" has already been closed.").arg(box.name());
+        return false;
+    }
     Swap swap{&box, {}, {}};
     for (const auto& [key, value] : content) {
         QByteArray frame;
