@@ -1,6 +1,7 @@
 #include "ai_planning_model.h"
 
 #include "ai_settings_model.h"
+#include "inert_html.h"
 #include "models/day_rules.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
@@ -114,16 +115,6 @@ QString displayText(const QString& content)
 {
     QString text = content;
     return text.remove(proposalBlock()).trimmed();
-}
-
-QString markdownText(const QString& displayText)
-{
-    static const QRegularExpression image(QStringLiteral("!\\[([^\\]]*)\\]\\([^)]*\\)"));
-    static const QRegularExpression htmlImage(QStringLiteral("<(?=img)"),
-                                              QRegularExpression::CaseInsensitiveOption);
-    QString text = displayText;
-    text.replace(image, QStringLiteral("\\1"));
-    return text.replace(htmlImage, QStringLiteral("&lt;"));
 }
 
 QList<PlanEvent> extractEvents(const QString& content)
@@ -339,8 +330,8 @@ void AiPlanningModel::startRequest(const QString& prompt)
     const int userRow = int(m_messages.size());
     const int replyRow = userRow + 1;
     beginInsertRows({}, userRow, replyRow);
-    m_messages.append({QStringLiteral("user"), prompt, aireply::displayText(prompt), {}});
-    m_messages.append({QStringLiteral("ai"), QString(), QString(), {}});
+    m_messages.append({QStringLiteral("user"), prompt, aireply::displayText(prompt), {}, {}});
+    m_messages.append({QStringLiteral("ai"), QString(), QString(), QString(), {}});
     endInsertRows();
     emit countChanged();
 
@@ -370,10 +361,12 @@ void AiPlanningModel::setContent(int row, const QString& content)
     Message& message = m_messages[row];
     message.content = content;
     message.displayText = aireply::displayText(content);
-    if (message.role != u"user" && !content.isEmpty())
+    if (message.role != u"user" && !content.isEmpty()) {
+        message.replyHtml = inerthtml::fromMarkdown(message.displayText);
         message.proposals = proposalRows(aireply::extractEvents(content));
+    }
     emit dataChanged(index(row), index(row),
-                     {ContentRole, DisplayTextRole, MarkdownTextRole, ProposalsRole});
+                     {ContentRole, DisplayTextRole, ReplyHtmlRole, ProposalsRole});
 }
 
 void AiPlanningModel::prepareConfirmation(int row)
@@ -402,8 +395,8 @@ QVariant AiPlanningModel::data(const QModelIndex& index, int role) const
         return message.content;
     case DisplayTextRole:
         return message.displayText;
-    case MarkdownTextRole:
-        return aireply::markdownText(message.displayText);
+    case ReplyHtmlRole:
+        return message.replyHtml;
     case IsUserRole:
         return message.role == u"user";
     case ProposalsRole:
@@ -415,10 +408,7 @@ QVariant AiPlanningModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> AiPlanningModel::roleNames() const
 {
-    return {{RoleRole, "role"},
-            {ContentRole, "content"},
-            {DisplayTextRole, "displayText"},
-            {MarkdownTextRole, "markdownText"},
-            {IsUserRole, "isUser"},
-            {ProposalsRole, "proposals"}};
+    return {
+        {RoleRole, "role"},           {ContentRole, "content"}, {DisplayTextRole, "displayText"},
+        {ReplyHtmlRole, "replyHtml"}, {IsUserRole, "isUser"},   {ProposalsRole, "proposals"}};
 }

@@ -26,9 +26,6 @@ QString displayText(const QString& content);
 // The events of the first proposal block, each with a new id; empty when there is none or it
 // cannot be read (then "JSON Parse Error: ..." goes to the console).
 QList<PlanEvent> extractEvents(const QString& content);
-// The display text as Markdown for a reply: images become their alt text, so showing a reply
-// never fetches anything from the network.
-QString markdownText(const QString& displayText);
 // An ISO 8601 date or date-time ("T" or a space between); local without a zone designator,
 // UTC with one. Nothing for anything else.
 std::optional<QDateTime> parseDateTime(const QString& text);
@@ -93,7 +90,7 @@ public:
         RoleRole = Qt::UserRole + 1,
         ContentRole,
         DisplayTextRole,
-        MarkdownTextRole,
+        ReplyHtmlRole,
         IsUserRole,
         ProposalsRole,
     };
@@ -133,6 +130,8 @@ private:
         QString role;
         QString content;
         QString displayText;
+        // A reply's display text with its Markdown look, as HTML that loads nothing.
+        QString replyHtml;
         QVariantList proposals;
     };
 

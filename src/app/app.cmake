@@ -41,6 +41,7 @@ set(ORVELLE_APP_SOURCES
     src/app/timeline_model_qml.cpp src/app/timeline_model_qml.h
     src/app/calendar_screen_model_qml.cpp src/app/calendar_screen_model_qml.h
     src/app/ai_planning_model.cpp src/app/ai_planning_model.h
+    src/app/inert_html.cpp src/app/inert_html.h
     src/app/ai_settings_model.cpp src/app/ai_settings_model.h
     src/app/start_end_picks.cpp src/app/start_end_picks.h
     src/app/event_edit_model.cpp src/app/event_edit_model.h

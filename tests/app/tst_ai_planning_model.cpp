@@ -55,7 +55,6 @@ private slots:
 
     void displayTextRemovesEveryProposalBlock_data();
     void displayTextRemovesEveryProposalBlock();
-    void markdownNeverLoadsImages();
     void extractEventsReadsTheFirstBlock_data();
     void extractEventsReadsTheFirstBlock();
     void extractEventsDiscardsTheWholeProposalOnABadElement_data();
@@ -127,14 +126,6 @@ void TestAiPlanningModel::displayTextRemovesEveryProposalBlock()
 {
     QFETCH(QString, content);
     QTEST(aireply::displayText(content), "shown");
-}
-
-void TestAiPlanningModel::markdownNeverLoadsImages()
-{
-    QCOMPARE(aireply::markdownText(QStringLiteral("看 ![图](http://example.net/a.png) **好**")),
-             QStringLiteral("看 图 **好**"));
-    QCOMPARE(aireply::markdownText(QStringLiteral("<IMG src=\"http://example.net/a.png\">")),
-             QStringLiteral("&lt;IMG src=\"http://example.net/a.png\">"));
 }
 
 void TestAiPlanningModel::extractEventsReadsTheFirstBlock_data()

@@ -3,15 +3,16 @@ import QtQuick.Layouts
 import QtQuick.Templates as T
 import Orvelle
 
-// One message: requests at the right on primary, replies at the left as Markdown, with the
-// preview of their proposed events and the button that adds them.
+// One message: requests at the right on primary, replies at the left with their Markdown look
+// (HTML that loads nothing), with the preview of their proposed events and the button that adds
+// them.
 Item {
     id: bubble
 
     required property int index
     required property bool isUser
     required property string displayText
-    required property string markdownText
+    required property string replyHtml
     required property var proposals
     property real maxBubbleWidth: width * 0.75
 
@@ -46,8 +47,8 @@ Item {
                 id: message
                 objectName: "messageText"
                 Layout.fillWidth: true
-                text: bubble.isUser ? bubble.displayText : bubble.markdownText
-                textFormat: bubble.isUser ? Text.PlainText : Text.MarkdownText
+                text: bubble.isUser ? bubble.displayText : bubble.replyHtml
+                textFormat: bubble.isUser ? Text.PlainText : Text.RichText
                 wrapMode: Text.Wrap
                 font.pixelSize: 14
                 color: bubble.isUser ? AppTheme.onPrimary : AppTheme.onSurface

@@ -86,11 +86,11 @@ Item {
             const texts = itemsNamed(screen, "messageText")
             compare(texts[0].text, "帮我规划明天的行程")
             tryVerify(() => texts[1].text.indexOf("写周报") >= 0 && findChild(screen, "loadingIndicator").visible)
-            // The open block is text until its closing fence arrives.
-            tryVerify(() => texts[1].text.indexOf("```json") >= 0, 5000)
+            // The open block is shown until its closing fence arrives.
+            tryVerify(() => texts[1].text.indexOf("2025-03-11 09:00") >= 0, 5000)
             compare(itemsNamed(screen, "proposalCard").length, 0)
             tryVerify(() => !findChild(screen, "loadingIndicator").visible, 10000)
-            verify(texts[1].text.indexOf("```") < 0)
+            verify(texts[1].text.indexOf("2025-03-11") < 0)
             verify(server.requestContains(0, "帮我规划明天的行程"))
 
             const cards = itemsNamed(screen, "proposalCard")
