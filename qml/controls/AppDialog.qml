@@ -72,6 +72,7 @@ T.Dialog {
     header: Text {
         visible: dialog.title !== ""
         text: dialog.title
+        textFormat: Text.PlainText
         leftPadding: 24
         rightPadding: 24
         topPadding: 24

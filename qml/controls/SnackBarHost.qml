@@ -59,6 +59,7 @@ Item {
             anchors.leftMargin: 16
             anchors.rightMargin: 16
             text: host.text
+            textFormat: Text.PlainText
             color: AppTheme.inverseOnSurface
             font.pixelSize: 14
             wrapMode: Text.Wrap

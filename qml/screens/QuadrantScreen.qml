@@ -174,6 +174,7 @@ Rectangle {
             anchors { fill: parent; margins: 12 }
             verticalAlignment: Text.AlignVCenter
             text: floatingCard.title
+            textFormat: Text.PlainText
             font.bold: true
             font.pixelSize: 14
             elide: Text.ElideRight

@@ -92,6 +92,7 @@ Item {
                             Text {
                                 Layout.fillWidth: true
                                 text: modelData.title
+                                textFormat: Text.PlainText
                                 font.pixelSize: 14
                                 font.bold: true
                                 color: AppTheme.onSurface

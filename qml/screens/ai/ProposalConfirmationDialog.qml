@@ -56,6 +56,7 @@ AppDialog {
                     Text {
                         Layout.fillWidth: true
                         text: row.title
+                        textFormat: Text.PlainText
                         font.pixelSize: 14
                         color: AppTheme.onSurface
                         elide: Text.ElideRight

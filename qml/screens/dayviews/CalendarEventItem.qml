@@ -75,6 +75,7 @@ Rectangle {
                 objectName: "itemTitle"
                 Layout.fillWidth: true
                 text: item.title
+                textFormat: Text.PlainText
                 font.pixelSize: 16
                 font.weight: Font.Bold
                 color: AppTheme.onSurface
@@ -121,6 +122,7 @@ Rectangle {
                 objectName: "locationText"
                 Layout.fillWidth: true
                 text: item.location
+                textFormat: Text.PlainText
                 font.pixelSize: 13
                 color: AppTheme.outline
                 elide: Text.ElideRight

@@ -49,6 +49,7 @@ Rectangle {
                 objectName: "cardTitle"
                 width: parent.width - (kindIcon.visible ? kindIcon.width + 4 : 0)
                 text: card.title
+                textFormat: Text.PlainText
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
                 font.strikeout: card.done

@@ -93,6 +93,7 @@ Item {
                     id: titleText
                     Layout.fillWidth: true
                     text: card.title
+                    textFormat: Text.PlainText
                     font.pixelSize: 15
                     font.weight: Font.DemiBold
                     font.strikeout: card.done
@@ -137,6 +138,7 @@ Item {
                 Text {
                     Layout.fillWidth: true
                     text: card.location
+                    textFormat: Text.PlainText
                     font.pixelSize: 12
                     elide: Text.ElideRight
                     maximumLineCount: 1

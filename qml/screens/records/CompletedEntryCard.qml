@@ -42,6 +42,7 @@ Card {
                 objectName: "entryTitle"
                 anchors.baseline: suffix.baseline
                 text: card.modelData.title
+                textFormat: Text.PlainText
                 font.pixelSize: 16
                 font.strikeout: true
                 color: AppTheme.onSurface

@@ -22,6 +22,7 @@ AppDialog {
     Text {
         width: parent.width
         text: dialog.text
+        textFormat: Text.PlainText
         wrapMode: Text.Wrap
         font.pixelSize: 14
         color: AppTheme.onSurfaceVariant

@@ -26,6 +26,7 @@ Card {
             Text {
                 Layout.fillWidth: true
                 text: card.modelData.title
+                textFormat: Text.PlainText
                 font.pixelSize: 18
                 font.bold: true
                 color: "#DD000000"

@@ -23,6 +23,7 @@ Card {
                 objectName: "habitTitle"
                 Layout.fillWidth: true
                 text: card.modelData.title
+                textFormat: Text.PlainText
                 font.pixelSize: 18
                 font.bold: true
                 color: AppTheme.onSurface
