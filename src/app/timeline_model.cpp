@@ -17,10 +17,11 @@ QDateTime sortKey(const PlanEvent& event)
     return event.startTime() ? *event.startTime() : event.deadline().value_or(QDateTime());
 }
 
-qreal hourOf(const QDateTime& x)
+// Seconds do not count: the timeline places whole minutes.
+int minuteOfDay(const QDateTime& x)
 {
     const QTime time = x.time();
-    return time.hour() + time.minute() / 60.0;
+    return time.hour() * kMinutesPerHour + time.minute();
 }
 
 QString hhmm(const QDateTime& x)
@@ -59,27 +60,27 @@ Placement placement(const PlanEvent& event, const QDateTime& s)
     const dayrules::DayTimes times = dayrules::timesOn(event, s);
     const std::optional<QDateTime> q = startOnDay(event, times);
     // A countdown with no start anywhere is drawn from 00:00.
-    const qreal top = q && dayrules::sameDay(*q, s) ? hourOf(*q) : 0.0;
-    qreal bottom = top + 1.0;
+    const int top = q && dayrules::sameDay(*q, s) ? minuteOfDay(*q) : 0;
+    int bottom = top + kMinutesPerHour;
     if (times.end) {
         if (dayrules::sameDay(*times.end, s))
-            bottom = hourOf(*times.end);
+            bottom = minuteOfDay(*times.end);
         else if (dayrules::day(*times.end) > s)
-            bottom = kHours;
+            bottom = kHours * kMinutesPerHour;
     }
-    const qreal height = (bottom - top) * kHourHeight;
-    return {top * kHourHeight, height > 0.0 ? height : kMinCardHeight};
+    return {top, bottom > top ? bottom - top : kMinCardMinutes};
 }
 
-std::optional<QString> detailText(const PlanEvent& event, const QDateTime& s, qreal height)
+std::optional<QString> detailText(const PlanEvent& event, const QDateTime& s,
+                                  const Placement& place)
 {
-    if (height < kDetailMinHeight)
+    if (!place.isAtLeast(kDetailMinHeight))
         return std::nullopt;
     const dayrules::DayTimes times = dayrules::timesOn(event, s);
     if (isDeadlineCountdown(event)) {
         const QString deadline =
             QStringLiteral("截止 ") + event.deadline()->toString(QStringLiteral("MM-dd HH:mm"));
-        if (height < kFullCountdownMinHeight)
+        if (!place.isAtLeast(kFullCountdownMinHeight))
             return deadline;
         const QString plan = times.start && times.end
                                  ? hhmm(*times.start) + QStringLiteral(" - ") + hhmm(*times.end)
@@ -98,8 +99,7 @@ QList<Card> cards(const QList<PlanEvent>& events, const QDateTime& s, const QDat
     QList<Card> result;
     for (const PlanEvent& event : shownEvents(events, s, today)) {
         const Placement place = placement(event, s);
-        result.append(
-            {event, place, detailText(event, s, place.height), dayrules::doneOn(event, s)});
+        result.append({event, place, detailText(event, s, place), dayrules::doneOn(event, s)});
     }
     return result;
 }

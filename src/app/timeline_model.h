@@ -12,19 +12,35 @@
 // 24 rows of 80 px, and what its detail line reads. S is the day shown, T today (midnights).
 namespace timeline {
 
-constexpr qreal kHourHeight = 80.0;
+constexpr int kHourHeight = 80;
+constexpr int kMinutesPerHour = 60;
 constexpr int kHours = 24;
 // Below this a card shows its title only.
-constexpr qreal kDetailMinHeight = 40.0;
+constexpr int kDetailMinHeight = 40;
 // Below this a countdown's detail is the deadline alone.
-constexpr qreal kFullCountdownMinHeight = 64.0;
-// A card whose end lies at or before its start still gets room for its title.
-constexpr qreal kMinCardHeight = 24.0;
+constexpr int kFullCountdownMinHeight = 64;
+// A card whose end lies at or before its start still gets room for its title (24 px).
+constexpr int kMinCardMinutes = 18;
 
+// Pixels on the timeline for a span of whole minutes.
+constexpr qreal pixels(int minutes)
+{
+    return qreal(minutes * kHourHeight) / kMinutesPerHour;
+}
+
+// Where a card lies, in whole minutes from 00:00 of S. Kept in minutes so that a card of
+// exactly a threshold's height reaches it, which fractional hours miss (0.8 h × 80 < 64).
 struct Placement
 {
-    qreal top = 0.0;
-    qreal height = 0.0;
+    int topMinutes = 0;
+    int heightMinutes = 0;
+
+    qreal top() const { return pixels(topMinutes); }
+    qreal height() const { return pixels(heightMinutes); }
+    bool isAtLeast(int heightPixels) const
+    {
+        return heightMinutes * kHourHeight >= heightPixels * kMinutesPerHour;
+    }
     friend bool operator==(const Placement&, const Placement&) = default;
 };
 
@@ -41,7 +57,8 @@ struct Card
 QList<PlanEvent> shownEvents(const QList<PlanEvent>& events, const QDateTime& s,
                              const QDateTime& today);
 Placement placement(const PlanEvent& event, const QDateTime& s);
-std::optional<QString> detailText(const PlanEvent& event, const QDateTime& s, qreal height);
+std::optional<QString> detailText(const PlanEvent& event, const QDateTime& s,
+                                  const Placement& place);
 // Everything the screen draws, in drawing order.
 QList<Card> cards(const QList<PlanEvent>& events, const QDateTime& s, const QDateTime& today);
 // The event moved to start at `hour`:00 on S, keeping its duration (one hour when unknown).

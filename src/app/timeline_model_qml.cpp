@@ -68,13 +68,15 @@ QVariant TimelineModel::data(const QModelIndex& index, int role) const
     case TitleRole:
         return card.event.title();
     case TopRole:
-        return card.place.top;
+        return card.place.top();
     case CardHeightRole:
-        return card.place.height;
+        return card.place.height();
     case DetailRole:
         return card.detail.value_or(QString());
     case HasDetailRole:
         return card.detail.has_value();
+    case DetailLinesRole:
+        return card.detail ? int(card.detail->count(u'\n')) + 1 : 0;
     case DoneRole:
         return card.done;
     case IsCountdownRole:
@@ -93,11 +95,17 @@ QVariant TimelineModel::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> TimelineModel::roleNames() const
 {
     return {
-        {EventIdRole, "eventId"},   {TitleRole, "title"},
-        {TopRole, "cardTop"},           {CardHeightRole, "cardHeight"},
-        {DetailRole, "detail"},     {HasDetailRole, "hasDetail"},
-        {DoneRole, "done"},         {IsCountdownRole, "isCountdown"},
-        {IsHabitRole, "isHabit"},   {IsImportantRole, "isImportant"},
+        {EventIdRole, "eventId"},
+        {TitleRole, "title"},
+        {TopRole, "cardTop"},
+        {CardHeightRole, "cardHeight"},
+        {DetailRole, "detail"},
+        {HasDetailRole, "hasDetail"},
+        {DetailLinesRole, "detailLines"},
+        {DoneRole, "done"},
+        {IsCountdownRole, "isCountdown"},
+        {IsHabitRole, "isHabit"},
+        {IsImportantRole, "isImportant"},
         {IsUrgentRole, "isUrgent"},
     };
 }

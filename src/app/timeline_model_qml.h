@@ -27,6 +27,8 @@ public:
         CardHeightRole,
         DetailRole,
         HasDetailRole,
+        // One, or two for a countdown's deadline and plan; the card cuts after these.
+        DetailLinesRole,
         DoneRole,
         IsCountdownRole,
         IsHabitRole,

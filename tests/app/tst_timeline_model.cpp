@@ -113,9 +113,30 @@ void TestTimelineModel::cardOnDay_data()
         << countdown(planOn("2025-03-10", std::nullopt, std::nullopt)) << s << 0.0 << 80.0
         << QStringLiteral("截止 12-31 18:00\n今日计划: 未安排");
     QTest::newRow("end before start: minimum height")
-        << task("t", at(3, 10, 10), at(3, 10, 9)) << s << 800.0 << kMinCardHeight << QString();
+        << task("t", at(3, 10, 10), at(3, 10, 9)) << s << 800.0 << 24.0 << QString();
     QTest::newRow("start equals end: minimum height")
-        << task("t", at(3, 10, 10), at(3, 10, 10)) << s << 800.0 << kMinCardHeight << QString();
+        << task("t", at(3, 10, 10), at(3, 10, 10)) << s << 800.0 << 24.0 << QString();
+
+    // At and just below each threshold, at times whose fractional hours do not subtract
+    // exactly (8.2 - 7.7 and 6.8 - 6.0 fall short of 0.5 and 0.8).
+    QTest::newRow("30 minutes from 07:42: exactly 40 px, detail")
+        << task("t", at(3, 10, 7, 42), at(3, 10, 8, 12)) << s << 616.0 << 40.0
+        << QStringLiteral("07:42 - 08:12");
+    QTest::newRow("29 minutes from 07:42: title only")
+        << task("t", at(3, 10, 7, 42), at(3, 10, 8, 11)) << s << 616.0 << 116.0 / 3 << QString();
+    QTest::newRow("countdown plan of 48 minutes: exactly 64 px, full")
+        << countdown(planOn("2025-03-10", at(3, 10, 6), at(3, 10, 6, 48))) << s << 480.0 << 64.0
+        << QStringLiteral("截止 12-31 18:00\n今日计划: 06:00 - 06:48");
+    QTest::newRow("countdown plan of 47 minutes: compact")
+        << countdown(planOn("2025-03-10", at(3, 10, 6), at(3, 10, 6, 47))) << s << 480.0
+        << 188.0 / 3 << QStringLiteral("截止 12-31 18:00");
+    QTest::newRow("countdown plan of 30 minutes from 07:42: exactly 40 px, compact")
+        << countdown(planOn("2025-03-10", at(3, 10, 7, 42), at(3, 10, 8, 12))) << s << 616.0 << 40.0
+        << QStringLiteral("截止 12-31 18:00");
+    QTest::newRow("seconds do not count")
+        << task("t", QDateTime(QDate(2025, 3, 10), QTime(7, 42, 59)),
+                QDateTime(QDate(2025, 3, 10), QTime(8, 12, 1)))
+        << s << 616.0 << 40.0 << QStringLiteral("07:42 - 08:12");
 }
 
 void TestTimelineModel::cardOnDay()
@@ -128,9 +149,9 @@ void TestTimelineModel::cardOnDay()
 
     const QList<Card> drawn = cards({event}, day, kToday);
     QCOMPARE(drawn.size(), 1);
-    QCOMPARE(drawn[0].place.top, top);
-    QVERIFY2(qAbs(drawn[0].place.height - height) < 0.01,
-             qPrintable(QString::number(drawn[0].place.height)));
+    QCOMPARE(drawn[0].place.top(), top);
+    QVERIFY2(qAbs(drawn[0].place.height() - height) < 0.01,
+             qPrintable(QString::number(drawn[0].place.height())));
     QCOMPARE(drawn[0].detail.has_value(), !detail.isNull());
     if (!detail.isNull())
         QCOMPARE(*drawn[0].detail, detail);

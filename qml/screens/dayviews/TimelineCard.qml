@@ -12,12 +12,11 @@ Rectangle {
     required property real cardHeight
     required property string detail
     required property bool hasDetail
+    required property int detailLines
     required property bool done
     required property bool isCountdown
     required property bool isHabit
     required property color quadrantColor
-
-    readonly property bool compact: cardHeight < 64
 
     y: cardTop + 2
     height: cardHeight - 4
@@ -67,7 +66,7 @@ Rectangle {
             color: AppTheme.withAlpha(AppTheme.onSurface, card.done ? 0.3 : 0.75)
             wrapMode: Text.NoWrap
             elide: Text.ElideRight
-            maximumLineCount: card.isCountdown && !card.compact ? 2 : 1
+            maximumLineCount: card.detailLines
         }
     }
 }

@@ -61,6 +61,12 @@ Item {
                                                       startTime: new Date(2025, 2, 10, 13, 0),
                                                       endTime: new Date(2025, 2, 10, 13, 20) })
             QmlTestFixture.addEvent({ title: "明天", startTime: new Date(2025, 2, 11, 9, 0) })
+            // A plan of 48 minutes makes a card of exactly 64 px: the full two-line detail.
+            const countdownId = QmlTestFixture.addEvent({
+                title: "考试", isCountdown: true, deadline: new Date(2025, 11, 31, 18, 0),
+                habitExceptions: { "2025-03-10": { startTime: new Date(2025, 2, 10, 6, 0),
+                                                   endTime: new Date(2025, 2, 10, 6, 48) } }
+            })
             show()
             tryVerify(() => card(id) !== null)
             compare(card(id).y, 760 + 2)
@@ -68,6 +74,10 @@ Item {
             compare(findChild(card(id), "cardDetail").text, "09:30 - 11:00")
             verify(findChild(card(id), "cardDetail").visible)
             verify(!findChild(card(shortId), "cardDetail").visible)
+            const countdownDetail = findChild(card(countdownId), "cardDetail")
+            compare(card(countdownId).height, 64 - 4)
+            compare(countdownDetail.text, "截止 12-31 18:00\n今日计划: 06:00 - 06:48")
+            compare(countdownDetail.lineCount, 2)
             compare(findChild(screen, "timelineView").contentY, 0)
         }
 
