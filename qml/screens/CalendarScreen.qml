@@ -101,7 +101,7 @@ Rectangle {
                     objectName: "item_" + eventId
                     width: dayList.width
                     barColor: screen.getEventColor(isImportant, isUrgent)
-                    onCompleteRequested: eventId => dayModel.complete(eventId)
+                    onDoneToggled: (eventId, done) => dayModel.setDone(eventId, done)
                     onEditRequested: eventId => screen.showEditEventDialog(eventId)
                 }
             }

@@ -52,8 +52,11 @@ void CalendarScreenModel::rebuild()
     beginResetModel();
     m_events = calendarview::dayList(scope->planEvents().state(), s, t);
     m_timeTexts.clear();
-    for (const PlanEvent& event : m_events)
+    m_done.clear();
+    for (const PlanEvent& event : m_events) {
         m_timeTexts.append(calendarview::timeText(event, s));
+        m_done.append(dayrules::doneOn(event, s));
+    }
     endResetModel();
     if (count() != oldCount)
         emit countChanged();
@@ -93,14 +96,22 @@ bool CalendarScreenModel::selectDay(const QDateTime& day)
     return true;
 }
 
-void CalendarScreenModel::complete(const QString& eventId)
+void CalendarScreenModel::setDone(const QString& eventId, bool done)
 {
     ProviderScope* scope = ProviderScope::current();
     if (!scope)
         return;
-    const std::optional<PlanEvent> event = scope->planEvents().find(eventId);
-    if (event && !event->isCompleted())
-        scope->planEvents().toggleComplete(*event);
+    PlanEventsNotifier& store = scope->planEvents();
+    const std::optional<PlanEvent> event = store.find(eventId);
+    if (!event)
+        return;
+    const QDateTime s = scope->selectedDate().value();
+    if (event->isHabit()) {
+        if (dayrules::doneOn(*event, s) != done)
+            store.toggleComplete(*event, s);
+    } else if (done && !event->isCompleted()) {
+        store.toggleComplete(*event);
+    }
 }
 
 int CalendarScreenModel::rowCount(const QModelIndex& parent) const
@@ -122,8 +133,8 @@ QVariant CalendarScreenModel::data(const QModelIndex& index, int role) const
         return m_timeTexts[index.row()];
     case LocationRole:
         return event.location().value_or(QString());
-    case IsCompletedRole:
-        return event.isCompleted();
+    case DoneRole:
+        return m_done[index.row()];
     case IsImportantRole:
         return event.isImportant();
     case IsUrgentRole:
@@ -136,9 +147,8 @@ QVariant CalendarScreenModel::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> CalendarScreenModel::roleNames() const
 {
     return {
-        {EventIdRole, "eventId"},         {TitleRole, "title"},
-        {TimeTextRole, "timeText"},       {LocationRole, "location"},
-        {IsCompletedRole, "isCompleted"}, {IsImportantRole, "isImportant"},
+        {EventIdRole, "eventId"},   {TitleRole, "title"}, {TimeTextRole, "timeText"},
+        {LocationRole, "location"}, {DoneRole, "done"},   {IsImportantRole, "isImportant"},
         {IsUrgentRole, "isUrgent"},
     };
 }

@@ -24,7 +24,7 @@ public:
         TitleRole,
         TimeTextRole,
         LocationRole,
-        IsCompletedRole,
+        DoneRole,
         IsImportantRole,
         IsUrgentRole,
     };
@@ -44,8 +44,9 @@ public:
     Q_INVOKABLE int markerCount(const QDateTime& day);
     // A tapped day: selects it unless it already is the selected day; true when it changed.
     Q_INVOKABLE bool selectDay(const QDateTime& day);
-    // The check box only completes: a completed event stays as it is.
-    Q_INVOKABLE void complete(const QString& eventId);
+    // The check box. A habit is checked in or out for the selected day, as on the board; anything
+    // else is only ever completed from here, so clearing its box changes nothing.
+    Q_INVOKABLE void setDone(const QString& eventId, bool done);
 
 signals:
     void countChanged();
@@ -59,6 +60,7 @@ private:
 
     QList<PlanEvent> m_events;
     QStringList m_timeTexts;
+    QList<bool> m_done;
     QDateTime m_today;
     // Marker counts of a window of days around the last page asked for.
     QDate m_markersFirst;

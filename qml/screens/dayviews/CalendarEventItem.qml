@@ -4,8 +4,8 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Orvelle
 
-// One event of the selected day's list: the quadrant bar, a check box that only completes,
-// the title and pencil that open the edit dialog, the time line and the place.
+// One event of the selected day's list: the quadrant bar, the check box, the title and pencil
+// that open the edit dialog, the time line and the place.
 Rectangle {
     id: item
 
@@ -13,10 +13,10 @@ Rectangle {
     required property string title
     required property string timeText
     required property string location
-    required property bool isCompleted
+    required property bool done
     required property color barColor
 
-    signal completeRequested(string eventId)
+    signal doneToggled(string eventId, bool done)
     signal editRequested(string eventId)
 
     implicitHeight: body.implicitHeight + 20
@@ -62,13 +62,12 @@ Rectangle {
                 Layout.preferredWidth: 24
                 Layout.preferredHeight: 24
                 padding: 0
-                checked: item.isCompleted
+                checked: item.done
                 Material.accent: AppTheme.primary
                 onToggled: {
-                    if (checked)
-                        item.completeRequested(item.eventId)
-                    // Clearing the box changes nothing; it shows the stored value again.
-                    checked = Qt.binding(() => item.isCompleted)
+                    item.doneToggled(item.eventId, checked)
+                    // The model decides what a click changes; the box shows the stored value.
+                    checked = Qt.binding(() => item.done)
                 }
             }
             Text {

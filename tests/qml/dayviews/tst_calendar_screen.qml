@@ -106,28 +106,43 @@ Item {
             compare(SelectedDateProvider.value.getDate(), 10)
         }
 
-        function test_tickingCompletesAndClearingDoesNothing() {
+        function test_tickingATaskCompletesIt() {
             const taskId = QmlTestFixture.addEvent({ title: "写报告",
                                                      startTime: new Date(2025, 2, 10, 14, 0) })
-            // A habit that is set completed but has check-ins: listed with a ticked box.
-            const habitId = QmlTestFixture.addEvent({ title: "跑步", isHabit: true,
-                                                      isCompleted: true,
-                                                      startTime: new Date(2025, 2, 1, 7, 0),
-                                                      streakDates: [new Date(2025, 2, 9)] })
             show()
-            tryVerify(() => item(taskId) !== null && item(habitId) !== null)
-
-            const habitBox = findChild(item(habitId), "completeBox")
-            verify(habitBox.checked)
-            mouseClick(habitBox)
-            QmlTestFixture.flush()
-            verify(QmlTestFixture.event(habitId).isCompleted)
-            verify(item(habitId) !== null)
-
+            tryVerify(() => item(taskId) !== null)
             mouseClick(findChild(item(taskId), "completeBox"))
             QmlTestFixture.flush()
             tryVerify(() => QmlTestFixture.event(taskId).isCompleted === true)
             tryVerify(() => item(taskId) === null)
+        }
+
+        function test_tickingAHabitChecksInTheSelectedDay() {
+            const habitId = QmlTestFixture.addEvent({ title: "跑步", isHabit: true,
+                                                      startTime: new Date(2025, 2, 1, 7, 0),
+                                                      endTime: new Date(2025, 2, 1, 7, 30) })
+            show()
+            tryVerify(() => item(habitId) !== null)
+            const box = findChild(item(habitId), "completeBox")
+            verify(!box.checked)
+            mouseClick(box)
+            QmlTestFixture.flush()
+            const ticked = QmlTestFixture.event(habitId)
+            verify(!ticked.isCompleted)
+            compare(ticked.streakDates.map(d => d.getTime()), [new Date(2025, 2, 10).getTime()])
+            // Done on that day only: it leaves this day's list and stays on the next day's.
+            tryVerify(() => item(habitId) === null)
+            tap(2025, 3, 11)
+            tryVerify(() => item(habitId) !== null)
+            verify(!findChild(item(habitId), "completeBox").checked)
+
+            // Clearing a day's box takes that day's check-in back.
+            SelectedDateProvider.value = new Date(2025, 2, 10)
+            findChild(screen, "dayList").model.setDone(habitId, false)
+            QmlTestFixture.flush()
+            compare(QmlTestFixture.event(habitId).streakDates, [])
+            verify(!QmlTestFixture.event(habitId).isCompleted)
+            tryVerify(() => item(habitId) !== null)
         }
 
         function test_editOpensTheCalendarForm() {
