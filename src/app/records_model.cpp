@@ -44,6 +44,8 @@ QVariantList habitItems(const QList<PlanEvent>& events, const QDateTime& now)
             calendar.append(checked);
         habits.append(QVariantMap{{"id", habit.id()},
                                   {"title", habit.title()},
+                                  // Completed by older data, an import or the CLI.
+                                  {"ended", habit.isCompleted()},
                                   {"count", records::checkInCount(habit)},
                                   {"checkedToday", records::isCheckedToday(habit, now)},
                                   {"labels", records::latestLabels(habit)},
@@ -117,11 +119,11 @@ void RecordsModel::restoreCheckin(const QString& habitId, const QDateTime& date)
         scope->planEvents().toggleComplete(*habit, date);
 }
 
-void RecordsModel::restoreTask(const QString& taskId)
+void RecordsModel::restore(const QString& eventId)
 {
     ProviderScope* scope = ProviderScope::current();
-    if (const auto task = scope->planEvents().find(taskId))
-        scope->planEvents().toggleComplete(*task);
+    if (const auto event = scope->planEvents().find(eventId); event && event->isCompleted())
+        scope->planEvents().toggleComplete(*event);
 }
 
 void RecordsModel::deleteEvent(const QString& eventId)

@@ -13,7 +13,7 @@ class RecordsModel : public QObject
     QML_ELEMENT
     // [{heading, entries: [{id, title, suffix, isCheckin, checkinDate, stripeColor}]}]
     Q_PROPERTY(QVariantList completedDays READ completedDays NOTIFY changed)
-    // [{id, title, count, checkedToday, labels, calendar}] in store order
+    // [{id, title, ended, count, checkedToday, labels, calendar}] in store order
     Q_PROPERTY(QVariantList habits READ habits NOTIFY changed)
     // [{id, title, hasDeadline, deadlineText, timeLeft, cardColor, textColor}] by deadline
     Q_PROPERTY(QVariantList countdowns READ countdowns NOTIFY changed)
@@ -27,7 +27,8 @@ public:
     // Unknown ids are ignored by all of these.
     Q_INVOKABLE void checkIn(const QString& habitId);
     Q_INVOKABLE void restoreCheckin(const QString& habitId, const QDateTime& date);
-    Q_INVOKABLE void restoreTask(const QString& taskId);
+    // A completed task or an ended habit becomes open again; an open one stays as it is.
+    Q_INVOKABLE void restore(const QString& eventId);
     Q_INVOKABLE void deleteEvent(const QString& eventId);
     // Adds a habit named as typed; false (nothing added) for an empty name.
     Q_INVOKABLE bool addHabit(const QString& title);

@@ -47,7 +47,7 @@ Item {
                             list.records.restoreCheckin(entry.id, entry.checkinDate)
                             list.snackBar.show("已撤销该日的打卡记录", list.snackBar.shortDuration)
                         } else {
-                            list.records.restoreTask(entry.id)
+                            list.records.restore(entry.id)
                             list.snackBar.show("已还原到任务列表", list.snackBar.shortDuration)
                         }
                     }

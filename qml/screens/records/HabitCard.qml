@@ -3,15 +3,53 @@ import QtQuick.Layouts
 import Orvelle
 
 // One habit: title with edit and delete, the count chip and the check-in button, the five
-// latest check-ins, and one square per day of the last 12 weeks.
+// latest check-ins, and one square per day of the last 12 weeks. An ended habit is marked so
+// and offers to restore it in place of the check-in.
 Card {
     id: card
 
     required property var modelData
 
     signal checkInClicked(string id)
+    signal restoreClicked(string id)
     signal editClicked(string id)
     signal deleteClicked(string id)
+
+    component IconFilledButton: FilledButton {
+        id: button
+        property string iconName
+        readonly property color contentColor: enabled ? AppTheme.onPrimary
+                                                      : AppTheme.withAlpha(AppTheme.onSurface, 0.38)
+        contentItem: Row {
+            spacing: 6
+            Icon {
+                name: button.iconName
+                size: 18
+                color: button.contentColor
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                text: button.text
+                font: button.font
+                color: button.contentColor
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+    }
+
+    component Tag: Rectangle {
+        property alias text: tagText.text
+        implicitWidth: tagText.implicitWidth + 12
+        implicitHeight: tagText.implicitHeight + 6
+        radius: 6
+        color: AppTheme.surfaceContainerHigh
+        Text {
+            id: tagText
+            anchors.centerIn: parent
+            font.pixelSize: 12
+            color: AppTheme.onSurfaceVariant
+        }
+    }
 
     ColumnLayout {
         width: card.width - 2 * card.padding
@@ -28,6 +66,11 @@ Card {
                 font.bold: true
                 color: AppTheme.onSurface
                 elide: Text.ElideRight
+            }
+            Tag {
+                objectName: "endedTag"
+                visible: card.modelData.ended
+                text: "已结束"
             }
             IconButton {
                 objectName: "editButton"
@@ -68,29 +111,20 @@ Card {
                 }
             }
             Item { Layout.fillWidth: true }
-            FilledButton {
-                id: checkInButton
+            IconFilledButton {
                 objectName: "checkInButton"
+                visible: !card.modelData.ended
                 enabled: !card.modelData.checkedToday
                 text: card.modelData.checkedToday ? "今日已打卡" : "打卡"
+                iconName: card.modelData.checkedToday ? "check" : "touch_app"
                 onClicked: card.checkInClicked(card.modelData.id)
-                contentItem: Row {
-                    spacing: 6
-                    Icon {
-                        name: card.modelData.checkedToday ? "check" : "touch_app"
-                        size: 18
-                        color: checkInButton.enabled ? AppTheme.onPrimary
-                                                     : AppTheme.withAlpha(AppTheme.onSurface, 0.38)
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                    Text {
-                        text: checkInButton.text
-                        font: checkInButton.font
-                        color: checkInButton.enabled ? AppTheme.onPrimary
-                                                     : AppTheme.withAlpha(AppTheme.onSurface, 0.38)
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                }
+            }
+            IconFilledButton {
+                objectName: "restoreHabitButton"
+                visible: card.modelData.ended
+                text: "恢复"
+                iconName: "restore"
+                onClicked: card.restoreClicked(card.modelData.id)
             }
         }
 
@@ -108,19 +142,9 @@ Card {
             spacing: 6
             Repeater {
                 model: card.modelData.labels
-                Rectangle {
+                Tag {
                     required property string modelData
-                    implicitWidth: label.implicitWidth + 12
-                    implicitHeight: label.implicitHeight + 6
-                    radius: 6
-                    color: AppTheme.surfaceContainerHigh
-                    Text {
-                        id: label
-                        anchors.centerIn: parent
-                        text: parent.modelData
-                        font.pixelSize: 12
-                        color: AppTheme.onSurfaceVariant
-                    }
+                    text: modelData
                 }
             }
         }

@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Orvelle
 
-// Every habit in store order with its check-in count, today's check-in, the latest check-ins
-// and a calendar of the last 12 weeks.
+// Every habit in store order, ended ones included, with its check-in count, today's check-in,
+// the latest check-ins and a calendar of the last 12 weeks.
 Item {
     id: list
 
@@ -27,6 +27,7 @@ Item {
         delegate: HabitCard {
             width: ListView.view.width
             onCheckInClicked: id => list.records.checkIn(id)
+            onRestoreClicked: id => list.records.restore(id)
             onEditClicked: id => editDialog.openFor(id)
             onDeleteClicked: id => confirm.ask(
                 "删除长期计划", "确定要删除这个长期计划吗？\n所有打卡记录将被一并清除且无法恢复。",

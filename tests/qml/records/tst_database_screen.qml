@@ -180,6 +180,45 @@ Item {
             compare(findVisible(screen, "countText").text, "已坚持 4 天")
         }
 
+        // The card of the habit with this title.
+        function habitCard(title) {
+            let item = findVisible(screen, "habitTitle", t => t.text === title)
+            while (item && item.modelData === undefined)
+                item = item.parent
+            return item
+        }
+
+        function test_endedHabitIsMarkedAndRestored() {
+            const endedId = QmlTestFixture.addEvent({
+                title: "Piano", isImportant: true, isUrgent: false, isHabit: true,
+                isCompleted: true, startTime: new Date(2025, 2, 1),
+                streakDates: [new Date(2025, 2, 2)]
+            })
+            QmlTestFixture.addEvent({
+                title: "Walk", isImportant: true, isUrgent: false, isHabit: true,
+                startTime: new Date(2025, 2, 1)
+            })
+            show(1)
+            const open = habitCard("Walk")
+            verify(!findChild(open, "endedTag").visible)
+            verify(!findChild(open, "restoreHabitButton").visible)
+
+            const ended = habitCard("Piano")
+            const tag = findChild(ended, "endedTag")
+            verify(tag.visible)
+            compare(tag.text, "已结束")
+            verify(!findChild(ended, "checkInButton").visible)
+            const restore = findChild(ended, "restoreHabitButton")
+            compare(restore.text, "恢复")
+            mouseClick(restore)
+            QmlTestFixture.flush()
+            const stored = QmlTestFixture.event(endedId)
+            verify(!stored.isCompleted)
+            compare(stored.streakDates.map(d => d.getDate()), [2])
+            tryVerify(() => !findChild(habitCard("Piano"), "endedTag").visible)
+            verify(findChild(habitCard("Piano"), "checkInButton").visible)
+        }
+
         function test_restoreCheckinAndTask() {
             const habitId = QmlTestFixture.addEvent({
                 title: "Run", isImportant: true, isUrgent: true, isHabit: true,
