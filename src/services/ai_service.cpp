@@ -24,7 +24,7 @@ AiStream* AIService::generateContentStream(const QString& prompt)
     const QPointer<AIService> service(this);
     auto prepare = [service, prompt] {
         if (!service)
-            return AiPreparedRequest{{}, {}, QStringLiteral("the chat client no longer exists")};
+            return AiPreparedRequest{{}, QStringLiteral("the chat client no longer exists")};
         return service->prepareRequest(prompt);
     };
     return new AiStream(std::move(prepare), m_timeouts, this);
@@ -39,15 +39,13 @@ AiPreparedRequest AIService::prepareRequest(const QString& prompt) const
     if (!prepared.error.isEmpty())
         return prepared;
 
-    prepared.request.setUrl(aiCompletionsUrl(m_baseUrl));
-    prepared.request.setRawHeader("Content-Type", "application/json; charset=utf-8");
-    prepared.request.setRawHeader("Authorization", "Bearer " + m_apiKey.toLatin1());
-    // HTTP/2 carries no reason phrase, which a failed status shows.
-    prepared.request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-    // A redirect is shown as its status rather than followed with the key.
-    prepared.request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
-                                  QNetworkRequest::ManualRedirectPolicy);
-    prepared.body =
+    prepared.request.url = aiCompletionsUrl(m_baseUrl);
+    prepared.request.headers = {
+        {"Content-Type", "application/json; charset=utf-8"},
+        {"Authorization", "Bearer " + m_apiKey.toLatin1()},
+        {"User-Agent", "Orvelle"},
+    };
+    prepared.request.body =
         aiChatRequestBody(m_model, aiSystemPrompt(m_clock().toLocalTime().date()), prompt);
     return prepared;
 }

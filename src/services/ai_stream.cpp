@@ -1,7 +1,6 @@
 #include "ai_stream.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
+#include <QDebug>
 
 namespace {
 
@@ -23,7 +22,7 @@ AiStream::AiStream(Prepare prepare, AiTimeouts timeouts, QObject* parent)
 
 AiStream::~AiStream()
 {
-    releaseReply();
+    releaseExchange();
 }
 
 void AiStream::start()
@@ -40,15 +39,16 @@ void AiStream::start()
         return;
     }
     m_phase = Phase::Connecting;
-    m_network = new QNetworkAccessManager(this);
-    m_reply = m_network->post(prepared.request, prepared.body);
-    connect(m_reply, &QNetworkReply::requestSent, this, [this] {
+    m_exchange = new AiHttpExchange(this);
+    connect(m_exchange, &AiHttpExchange::requestSent, this, [this] {
         m_requestSent = true;
         m_timer.start(m_timeouts.idle);
     });
-    connect(m_reply, &QNetworkReply::metaDataChanged, this, &AiStream::onMetaDataChanged);
-    connect(m_reply, &QNetworkReply::readyRead, this, &AiStream::onReadyRead);
-    connect(m_reply, &QNetworkReply::finished, this, &AiStream::onReplyFinished);
+    connect(m_exchange, &AiHttpExchange::responseStarted, this, &AiStream::onResponseStarted);
+    connect(m_exchange, &AiHttpExchange::bodyReceived, this, &AiStream::onBodyReceived);
+    connect(m_exchange, &AiHttpExchange::finished, this, &AiStream::onBodyEnded);
+    connect(m_exchange, &AiHttpExchange::failed, this, &AiStream::fail);
+    m_exchange->post(prepared.request);
     m_timer.start(m_timeouts.connect);
 }
 
@@ -58,22 +58,16 @@ void AiStream::cancel()
         return;
     m_phase = Phase::Ended;
     m_timer.stop();
-    releaseReply();
+    releaseExchange();
     deleteLater();
 }
 
-void AiStream::onMetaDataChanged()
+void AiStream::onResponseStarted(int statusCode, const QByteArray& reasonPhrase)
 {
-    if (m_phase != Phase::Connecting)
-        return;
-    const QVariant status = m_reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (!status.isValid())
-        return;
-    if (status.toInt() != 200) {
-        const QString reason = QString::fromUtf8(
-            m_reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toByteArray());
-        releaseReply(); // the body is not read
-        deliver(QStringLiteral("Error: %1 - %2").arg(status.toInt()).arg(reason));
+    if (statusCode != 200) {
+        releaseExchange(); // the body is not read
+        deliver(
+            QStringLiteral("Error: %1 - %2").arg(statusCode).arg(QString::fromUtf8(reasonPhrase)));
         end();
         return;
     }
@@ -81,41 +75,16 @@ void AiStream::onMetaDataChanged()
     m_timer.start(m_timeouts.idle);
 }
 
-void AiStream::onReadyRead()
+void AiStream::onBodyReceived(const QByteArray& bytes)
 {
-    if (m_phase != Phase::Reading)
-        return;
     m_timer.start(m_timeouts.idle);
-    readAvailable();
-}
-
-void AiStream::readAvailable()
-{
-    const QByteArray bytes = m_reply->readAll();
     handleReaderState(
         m_reader.feed(bytes, [this](const QString& piece) { return deliver(piece); }));
 }
 
-void AiStream::onReplyFinished()
+void AiStream::onBodyEnded()
 {
-    if (m_phase == Phase::Ended)
-        return;
-    if (m_reply->error() != QNetworkReply::NoError) {
-        const QString error = m_reply->errorString();
-        // Lines that arrived whole before the failure are still handed on.
-        if (m_phase == Phase::Reading)
-            readAvailable();
-        fail(error);
-        return;
-    }
-    if (m_phase == Phase::Connecting) {
-        // A reply without HTTP status (never for http/https) cannot be read as an answer.
-        fail(QStringLiteral("the response carries no HTTP status"));
-        return;
-    }
-    readAvailable();
-    if (m_phase == Phase::Reading)
-        handleReaderState(m_reader.finish([this](const QString& piece) { return deliver(piece); }));
+    handleReaderState(m_reader.finish([this](const QString& piece) { return deliver(piece); }));
 }
 
 void AiStream::onTimeout()
@@ -150,7 +119,7 @@ void AiStream::fail(const QString& error)
     if (m_phase == Phase::Ended)
         return;
     qWarning().noquote() << "AI Service Error:" << error;
-    releaseReply();
+    releaseExchange();
     if (deliver(connectionFailureMessage()))
         end();
 }
@@ -168,19 +137,17 @@ void AiStream::end()
         return;
     m_phase = Phase::Ended;
     m_timer.stop();
-    releaseReply();
+    releaseExchange();
     emit finished();
     deleteLater();
 }
 
-void AiStream::releaseReply()
+void AiStream::releaseExchange()
 {
-    if (!m_reply)
+    if (!m_exchange)
         return;
-    QNetworkReply* reply = m_reply;
-    m_reply = nullptr;
-    reply->disconnect(this);
-    // Deleting a running reply aborts its request and closes the connection; abort() itself would
-    // race with an error the network thread has already queued (a 401, say).
-    reply->deleteLater();
+    m_exchange->disconnect(this);
+    m_exchange->abort();
+    m_exchange->deleteLater();
+    m_exchange = nullptr;
 }

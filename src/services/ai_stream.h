@@ -1,18 +1,14 @@
 #pragma once
 
 #include "ai_event_stream_reader.h"
+#include "ai_http_exchange.h"
 
-#include <QByteArray>
-#include <QNetworkRequest>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
 #include <chrono>
 #include <functional>
-
-class QNetworkAccessManager;
-class QNetworkReply;
 
 // Time limits of one request; each ends the stream as a connection failure.
 struct AiTimeouts
@@ -24,8 +20,7 @@ struct AiTimeouts
 // What a stream sends, built when it starts; a non-empty error fails the stream instead.
 struct AiPreparedRequest
 {
-    QNetworkRequest request;
-    QByteArray body;
+    AiHttpRequest request;
     QString error;
 };
 
@@ -57,15 +52,14 @@ signals:
     void finished();
 
 private:
-    void onMetaDataChanged();
-    void onReadyRead();
-    void onReplyFinished();
+    void onResponseStarted(int statusCode, const QByteArray& reasonPhrase);
+    void onBodyReceived(const QByteArray& bytes);
+    void onBodyEnded();
     void onTimeout();
-    void readAvailable();
     void handleReaderState(AiEventStreamReader::State state);
     void fail(const QString& error);
     void end();
-    void releaseReply();
+    void releaseExchange();
     bool deliver(const QString& piece);
 
     enum class Phase
@@ -80,8 +74,7 @@ private:
     AiTimeouts m_timeouts;
     Phase m_phase = Phase::Waiting;
     bool m_requestSent = false;
-    QNetworkAccessManager* m_network = nullptr;
-    QPointer<QNetworkReply> m_reply;
+    QPointer<AiHttpExchange> m_exchange;
     AiEventStreamReader m_reader;
     QTimer m_timer;
 };

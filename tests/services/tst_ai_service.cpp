@@ -5,6 +5,7 @@
 #include <QEventLoop>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSslKey>
 #include <QSslServer>
@@ -72,12 +73,18 @@ private:
                              QRegularExpression(QStringLiteral("^AI Service Error: .+")));
     }
 
+    // A local server's certificate and key: self-signed for 127.0.0.1, trusted by nobody.
+    QSslConfiguration m_serverTls;
+
 private slots:
+    void initTestCase();
     void init() { QTest::failOnWarning(QRegularExpression(QStringLiteral("."))); }
 
     void sendsTheRequestBytes();
     void readsTheEventStream_data();
     void readsTheEventStream();
+    void sendsOnePostWhenTheServerHangsUp_data();
+    void sendsOnePostWhenTheServerHangsUp();
     void refusesToSendWithoutAUsableConfiguration_data();
     void refusesToSendWithoutAUsableConfiguration();
     void sendsNothingUntilStarted();
@@ -87,10 +94,30 @@ private slots:
     void cancelStopsReadingAndReleasesTheConnection();
     void silenceEndsTheStreamAsAFailure();
     void refusedConnectionIsAFailure();
+    void streamsOverTls();
     void untrustedCertificateIsAFailure();
     void cliPrintsEachPieceAsAJsonLine();
     void measuresPieceLatency();
 };
+
+void TestAiService::initTestCase()
+{
+    QTemporaryDir dir;
+    const QString keyPath = dir.filePath(QStringLiteral("key.pem"));
+    const QString certificatePath = dir.filePath(QStringLiteral("cert.pem"));
+    QProcess openssl;
+    openssl.start(QStringLiteral("openssl"),
+                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
+                   "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", keyPath,
+                   "-out", certificatePath});
+    QVERIFY2(openssl.waitForFinished(30000) && openssl.exitCode() == 0,
+             openssl.readAllStandardError().constData());
+    QFile keyFile(keyPath), certificateFile(certificatePath);
+    QVERIFY(keyFile.open(QIODevice::ReadOnly) && certificateFile.open(QIODevice::ReadOnly));
+    m_serverTls = QSslConfiguration::defaultConfiguration();
+    m_serverTls.setPrivateKey(QSslKey(&keyFile, QSsl::Rsa));
+    m_serverTls.setLocalCertificate(QSslCertificate(&certificateFile));
+}
 
 void TestAiService::sendsTheRequestBytes()
 {
@@ -147,6 +174,7 @@ void TestAiService::readsTheEventStream_data()
     const QByteArray ok = ScriptedResponse().head;
     const int complete = int(ScriptedResponse::Ending::Complete);
     const int reset = int(ScriptedResponse::Ending::Reset);
+    const int close = int(ScriptedResponse::Ending::Close);
     const QByteArray ming = contentLine("明天");
 
     QTest::newRow("split character, split line, CRLF")
@@ -187,6 +215,21 @@ void TestAiService::readsTheEventStream_data()
     QTest::newRow("reset after three pieces")
         << ok << QList<QByteArray>{contentLine("a"), contentLine("b") + contentLine("c")} << reset
         << QStringList{"a", "b", "c", kFailure} << true;
+    QTest::newRow("closed between chunks")
+        << ok << QList<QByteArray>{contentLine("a"), contentLine("b")} << close
+        << QStringList{"a", "b", kFailure} << true;
+    QTest::newRow("closed inside a chunk")
+        << ok + QByteArray::number(ming.size() + 10, 16) + "\r\n" + ming << QList<QByteArray>{}
+        << close << QStringList{"明天", kFailure} << true;
+    QTest::newRow("closed after the head")
+        << ok << QList<QByteArray>{} << close << QStringList{kFailure} << true;
+    QTest::newRow("closed short of the Content-Length")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 500\r\n\r\n") + ming
+        << QList<QByteArray>{} << close << QStringList{"明天", kFailure} << true;
+    QTest::newRow("body up to the close")
+        << QByteArray("HTTP/1.1 200 OK\r\nContent-Type: text/event-stream\r\n\r\n")
+        << QList<QByteArray>{contentLine("一"), contentLine("二")} << close
+        << QStringList{"一", "二"} << false;
     QTest::newRow("malformed UTF-8")
         << ok << QList<QByteArray>{contentLine("ok"), contentLine("\xE5\xA4"), contentLine("never")}
         << complete << QStringList{"ok", kFailure} << true;
@@ -239,6 +282,38 @@ void TestAiService::readsTheEventStream()
     listen(service, QStringLiteral("hi"), collected);
     QTRY_VERIFY(collected.finished);
     QCOMPARE(collected.pieces, expected);
+}
+
+void TestAiService::sendsOnePostWhenTheServerHangsUp_data()
+{
+    QTest::addColumn<ScriptedHttpServer::HangUp>("hangUp");
+    QTest::addColumn<QString>("prompt");
+
+    QTest::newRow("after the whole request") << ScriptedHttpServer::HangUp::AfterRequest << "hi";
+    // Long enough that the body is still arriving when the server hangs up.
+    QTest::newRow("after the head")
+        << ScriptedHttpServer::HangUp::AfterHead << QString(256 * 1024, u'长');
+}
+
+// The HTTP stack sends a request again on its own when the connection drops before an answer;
+// the endpoint would bill that twice.
+void TestAiService::sendsOnePostWhenTheServerHangsUp()
+{
+    QFETCH(ScriptedHttpServer::HangUp, hangUp);
+    QFETCH(QString, prompt);
+
+    ScriptedHttpServer server;
+    server.setHangUp(hangUp);
+    AIService service;
+    configure(service, server);
+    expectFailureWarning();
+
+    Collected collected;
+    listen(service, prompt, collected);
+    QTRY_VERIFY(collected.finished);
+    QCOMPARE(collected.pieces, QStringList{kFailure});
+    QCOMPARE(server.requests().size(), 1);
+    QVERIFY(server.requests().first().startsWith("POST /v1/chat/completions HTTP/1.1\r\n"));
 }
 
 void TestAiService::refusesToSendWithoutAUsableConfiguration_data()
@@ -450,26 +525,34 @@ void TestAiService::cliPrintsEachPieceAsAJsonLine()
         R"({"role":"user","content":"明天干什么"}],"stream":true})"));
 }
 
+void TestAiService::streamsOverTls()
+{
+    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+    const auto restore =
+        qScopeGuard([saved] { QSslConfiguration::setDefaultConfiguration(saved); });
+    QSslConfiguration trusting = saved;
+    trusting.addCaCertificate(m_serverTls.localCertificate());
+    QSslConfiguration::setDefaultConfiguration(trusting);
+
+    ScriptedHttpServer server(m_serverTls);
+    ScriptedResponse response;
+    response.chunks = {contentLine("加密"), contentLine("传输"), "data: [DONE]\n"};
+    server.setResponse(response);
+    AIService service;
+    configure(service, server);
+    QCOMPARE(server.baseUrl().scheme(), QStringLiteral("https"));
+
+    Collected collected;
+    listen(service, QStringLiteral("hi"), collected);
+    QTRY_VERIFY(collected.finished);
+    QCOMPARE(collected.pieces, (QStringList{"加密", "传输"}));
+    QCOMPARE(server.requests().size(), 1);
+}
+
 void TestAiService::untrustedCertificateIsAFailure()
 {
-    // A self-signed certificate that names the right address but that nobody vouches for.
-    QTemporaryDir dir;
-    const QString keyPath = dir.filePath(QStringLiteral("key.pem"));
-    const QString certificatePath = dir.filePath(QStringLiteral("cert.pem"));
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
-                   "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", keyPath,
-                   "-out", certificatePath});
-    QVERIFY2(openssl.waitForFinished(30000) && openssl.exitCode() == 0,
-             openssl.readAllStandardError().constData());
-    QFile keyFile(keyPath), certificateFile(certificatePath);
-    QVERIFY(keyFile.open(QIODevice::ReadOnly) && certificateFile.open(QIODevice::ReadOnly));
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setPrivateKey(QSslKey(&keyFile, QSsl::Rsa));
-    tls.setLocalCertificate(QSslCertificate(&certificateFile));
     QSslServer server;
-    server.setSslConfiguration(tls);
+    server.setSslConfiguration(m_serverTls);
     QVERIFY(server.listen(QHostAddress::LocalHost));
     int requestBytes = 0;
     connect(&server, &QSslServer::pendingConnectionAvailable, this, [&] {

@@ -2,6 +2,7 @@
 
 #include <QHostAddress>
 #include <QPointer>
+#include <QSslServer>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -9,8 +10,9 @@
 
 namespace {
 
-// The whole request once its head and Content-Length bytes of body are in, else empty.
-QByteArray completeRequest(const QByteArray& received)
+// The request once its head, and unless `headOnly` its Content-Length bytes of body, are in;
+// else empty.
+QByteArray receivedRequest(const QByteArray& received, bool headOnly)
 {
     const qsizetype headEnd = received.indexOf("\r\n\r\n");
     if (headEnd < 0)
@@ -21,7 +23,7 @@ QByteArray completeRequest(const QByteArray& received)
         if (header.toLower().startsWith("content-length:"))
             bodyLength = header.mid(15).trimmed().toLongLong();
     }
-    const qsizetype total = headEnd + 4 + bodyLength;
+    const qsizetype total = headEnd + 4 + (headOnly ? 0 : bodyLength);
     return received.size() >= total ? received.left(total) : QByteArray();
 }
 
@@ -37,20 +39,36 @@ void resetConnection(QTcpSocket* socket)
 } // namespace
 
 ScriptedHttpServer::ScriptedHttpServer(QObject* parent)
+    : ScriptedHttpServer(QSslConfiguration(), parent)
+{}
+
+ScriptedHttpServer::ScriptedHttpServer(const QSslConfiguration& tls, QObject* parent)
     : QObject(parent)
 {
-    connect(&m_server, &QTcpServer::newConnection, this, &ScriptedHttpServer::onNewConnection);
-    m_server.listen(QHostAddress::LocalHost);
+    if (tls.isNull()) {
+        m_server = new QTcpServer(this);
+    } else {
+        auto* server = new QSslServer(this);
+        server->setSslConfiguration(tls);
+        m_server = server;
+    }
+    // A TLS connection is pending only once its handshake is done.
+    connect(m_server, &QTcpServer::pendingConnectionAvailable, this,
+            &ScriptedHttpServer::onNewConnection);
+    m_server->listen(QHostAddress::LocalHost);
 }
 
 QUrl ScriptedHttpServer::baseUrl() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1").arg(m_server.serverPort()));
+    const bool tls = qobject_cast<QSslServer*>(m_server) != nullptr;
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2")
+                    .arg(tls ? QLatin1String("https") : QLatin1String("http"))
+                    .arg(m_server->serverPort()));
 }
 
 void ScriptedHttpServer::onNewConnection()
 {
-    while (QTcpSocket* socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
         socket->setParent(this);
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
@@ -61,13 +79,18 @@ void ScriptedHttpServer::onNewConnection()
 void ScriptedHttpServer::onReadyRead(QTcpSocket* socket)
 {
     QByteArray received = socket->property("received").toByteArray() + socket->readAll();
-    const QByteArray request = completeRequest(received);
+    const QByteArray request = receivedRequest(received, m_hangUp == HangUp::AfterHead);
     if (request.isEmpty()) {
         socket->setProperty("received", received);
         return;
     }
     socket->setProperty("received", QByteArray());
     m_requests.append(request);
+    if (m_hangUp != HangUp::Never) {
+        // Whatever of the body is still on its way is not read; the kernel answers it with a reset.
+        socket->disconnectFromHost();
+        return;
+    }
     const ScriptedResponse response = m_script(request);
     socket->write(response.head);
     writeChunk(socket, response, 0);
@@ -96,6 +119,9 @@ void ScriptedHttpServer::writeChunk(QTcpSocket* socket, const ScriptedResponse& 
         if (chunked)
             socket->write("0\r\n\r\n");
         socket->flush();
+        break;
+    case ScriptedResponse::Ending::Close:
+        socket->disconnectFromHost();
         break;
     case ScriptedResponse::Ending::Reset:
         resetConnection(socket);

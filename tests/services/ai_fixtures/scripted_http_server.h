@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QSslConfiguration>
 #include <QTcpServer>
 #include <QUrl>
 
@@ -18,6 +19,7 @@ struct ScriptedResponse
     enum class Ending
     {
         Complete, // the terminating chunk; the connection stays open
+        Close,    // the connection is closed without the terminating chunk
         Reset,    // the connection is reset without the terminating chunk
         Hang,     // nothing more is sent
     };
@@ -29,22 +31,34 @@ struct ScriptedResponse
     std::chrono::milliseconds gap{15};
 };
 
-// An HTTP server on 127.0.0.1 that records every request's bytes and answers from a script.
+// An HTTP server on 127.0.0.1, over TLS when given a configuration with its certificate and key,
+// that records every request's bytes and answers from a script, or hangs up on every request
+// without answering.
 class ScriptedHttpServer : public QObject
 {
     Q_OBJECT
 public:
     using Script = std::function<ScriptedResponse(const QByteArray& request)>;
 
+    enum class HangUp
+    {
+        Never,
+        AfterRequest, // once the whole request is in
+        AfterHead,    // once the request's head is in, before its body is read
+    };
+
     explicit ScriptedHttpServer(QObject* parent = nullptr);
+    explicit ScriptedHttpServer(const QSslConfiguration& tls, QObject* parent = nullptr);
 
     void setScript(Script script) { m_script = std::move(script); }
     void setResponse(const ScriptedResponse& response)
     {
         m_script = [response](const QByteArray&) { return response; };
     }
+    void setHangUp(HangUp hangUp) { m_hangUp = hangUp; }
     QUrl baseUrl() const;
 
+    // Every request answered or hung up on, as far as it had arrived.
     const QList<QByteArray>& requests() const { return m_requests; }
     int closedConnections() const { return m_closedConnections; }
 
@@ -57,8 +71,9 @@ private:
     void onReadyRead(QTcpSocket* socket);
     void writeChunk(QTcpSocket* socket, const ScriptedResponse& response, int index);
 
-    QTcpServer m_server;
+    QTcpServer* m_server = nullptr;
     Script m_script;
+    HangUp m_hangUp = HangUp::Never;
     QList<QByteArray> m_requests;
     int m_closedConnections = 0;
 };
