@@ -10,9 +10,29 @@ namespace {
 
 constexpr QByteArrayView kDataPrefix = "data: ";
 
-std::optional<QString> deltaContent(const QString& payload)
+// JSON wants control characters in a string escaped; QJsonDocument takes them raw all the same.
+bool hasRawControlCharacterInString(QByteArrayView json)
 {
-    const QJsonDocument document = QJsonDocument::fromJson(payload.toUtf8());
+    bool inString = false;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (!inString)
+            inString = c == '"';
+        else if (uchar(c) < 0x20)
+            return true;
+        else if (c == '\\')
+            ++i; // an escaped character ends nothing
+        else if (c == '"')
+            inString = false;
+    }
+    return false;
+}
+
+std::optional<QString> deltaContent(const QByteArray& payload)
+{
+    if (hasRawControlCharacterInString(payload))
+        return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(payload);
     const QJsonArray choices = document.object().value(QLatin1String("choices")).toArray();
     if (choices.isEmpty())
         return std::nullopt;
@@ -74,7 +94,7 @@ AiEventStreamReader::State AiEventStreamReader::readLine(QByteArrayView line,
     const QString payload = QString::fromUtf8(line.sliced(kDataPrefix.size())).trimmed();
     if (payload == QLatin1String("[DONE]"))
         return State::Done;
-    const std::optional<QString> piece = deltaContent(payload);
+    const std::optional<QString> piece = deltaContent(payload.toUtf8());
     if (piece && !sink(*piece))
         return State::Stopped;
     return State::Reading;

@@ -209,6 +209,16 @@ void TestAiService::readsTheEventStream_data()
                              "data: [DONE]   \r\n",
                              contentLine("after done")}
         << complete << QStringList{"", "padded", "好", "still reading"} << false;
+    QTest::newRow("raw control characters in a JSON string")
+        << ok
+        << QList<QByteArray>{contentLine("tab\there"),
+                             contentLine(QByteArray("nul\0here", 8)),
+                             contentLine("cr\rhere"),
+                             contentLine("unit\x1fseparator"),
+                             contentLine("escaped\\ttab"),
+                             "data: {\t\"choices\":[{\"delta\":{\"content\":\"\\\"tab\\\" "
+                             "between tokens\"}}]\r}\n"}
+        << complete << QStringList{"escaped\ttab", "\"tab\" between tokens"} << false;
     QTest::newRow("body ends without DONE, last line without line feed")
         << ok << QList<QByteArray>{contentLine("一"), contentLine("二").chopped(1)} << complete
         << QStringList{"一", "二"} << false;
