@@ -2,32 +2,51 @@ import QtQuick
 import Orvelle
 
 // "AI 设置": the endpoint's base URL and the API key. The key is masked and goes only to the
-// desktop's secret store; without one it is kept for this run only, and the dialog says so.
+// desktop's secret store; without one it is kept for this run only, and the dialog says so. A
+// save closes the dialog once the store has taken the key; when it has not, the dialog stays to
+// say so until the user has read it.
 AppDialog {
     id: dialog
 
     property string errorText
+    property bool keptForThisRunOnly: false
 
     title: "AI 设置"
-    acceptText: "保存"
-    rejectText: "取消"
+    acceptText: keptForThisRunOnly ? "知道了" : "保存"
+    rejectText: keptForThisRunOnly ? "" : "取消"
+    acceptEnabled: !AiSettingsModel.saving
     closeOnAccept: false
 
     onAboutToShow: {
         baseUrlField.text = AiSettingsModel.baseUrl
         apiKeyField.text = AiSettingsModel.apiKey
         errorText = ""
+        keptForThisRunOnly = false
     }
     onAcceptClicked: {
-        errorText = AiSettingsModel.save(baseUrlField.text, apiKeyField.text)
-        if (errorText === "")
+        if (keptForThisRunOnly) {
             accept()
+            return
+        }
+        errorText = AiSettingsModel.save(baseUrlField.text, apiKeyField.text)
+    }
+
+    Connections {
+        target: AiSettingsModel
+        enabled: dialog.opened
+        function onSaved(inSecretStore) {
+            if (inSecretStore)
+                dialog.accept()
+            else
+                dialog.keptForThisRunOnly = true
+        }
     }
 
     AppTextField {
         id: baseUrlField
         objectName: "baseUrlField"
         width: parent.width
+        enabled: !dialog.keptForThisRunOnly
         label: "服务地址 (Base URL)"
         placeholderText: "https://"
         inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase
@@ -36,6 +55,7 @@ AppDialog {
         id: apiKeyField
         objectName: "apiKeyField"
         width: parent.width
+        enabled: !dialog.keptForThisRunOnly
         label: "API Key"
         echoMode: TextInput.Password
         inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
@@ -45,7 +65,9 @@ AppDialog {
         width: parent.width
         wrapMode: Text.Wrap
         font.pixelSize: 12
-        color: AppTheme.onSurfaceVariant
+        // Just saved where it does not last: the one thing the user must not miss.
+        font.bold: dialog.keptForThisRunOnly
+        color: dialog.keptForThisRunOnly ? AppTheme.error : AppTheme.onSurfaceVariant
         text: AiSettingsModel.secretStoreAvailable
               ? "API Key 保存在系统密钥环中，不会写入任何文件。"
               : "未找到系统密钥环：API Key 仅在本次运行期间保留，退出后需要重新填写。"

@@ -12,6 +12,10 @@ AiSettingsModel::AiSettingsModel(QObject* parent)
         emit changed();
         emit loaded();
     });
+    connect(&m_settings, &AiSettings::saveFinished, this, [this] {
+        if (!m_settings.isSaving())
+            emit saved(m_settings.secretStoreAvailable());
+    });
     m_settings.load();
 }
 

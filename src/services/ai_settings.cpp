@@ -106,6 +106,7 @@ QString AiSettings::save(const QString& baseUrl, const QString& apiKey)
     // In use at once; the store keeps it for later runs.
     m_storedApiKey = key;
     const quint64 generation = ++m_keyGeneration;
+    m_savingGeneration = generation;
     QKeychain::Job* job = nullptr;
     if (key.isEmpty()) {
         job = keychainJob<QKeychain::DeletePasswordJob>(this);
@@ -130,8 +131,11 @@ void AiSettings::onKeyWritten(QKeychain::Job* job, quint64 generation)
                              << job->errorString();
     }
     // Only the latest save decides what the store holds.
-    if (generation == m_keyGeneration)
-        setSecretStoreAvailable(stored);
+    if (generation == m_keyGeneration) {
+        m_savingGeneration = 0;
+        m_secretStoreAvailable = stored;
+        emit changed();
+    }
     emit saveFinished();
 }
 

@@ -19,6 +19,7 @@ class AiSettings : public QObject
     Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY loaded)
     Q_PROPERTY(bool isConfigured READ isConfigured NOTIFY changed)
     Q_PROPERTY(bool secretStoreAvailable READ secretStoreAvailable NOTIFY changed)
+    Q_PROPERTY(bool isSaving READ isSaving NOTIFY changed)
 public:
     explicit AiSettings(QObject* parent = nullptr);
 
@@ -27,11 +28,14 @@ public:
     bool isLoaded() const { return m_loaded; }
     bool isConfigured() const { return !baseUrl().isEmpty() && !apiKey().isEmpty(); }
     bool secretStoreAvailable() const { return m_secretStoreAvailable; }
+    // The latest save's key is still on its way to the secret store.
+    bool isSaving() const { return m_savingGeneration != 0; }
 
     // Reads the key from the secret store; loaded() follows, also when that fails.
     Q_INVOKABLE void load();
     // Stores both (an empty value clears it) and returns an empty text, or refuses unusable
-    // values and returns why. The key is written in the background; saveFinished() follows.
+    // values and returns why. The key is written in the background; saveFinished() follows, and
+    // once isSaving() is false secretStoreAvailable() says whether the store took it.
     Q_INVOKABLE QString save(const QString& baseUrl, const QString& apiKey);
 
 signals:
@@ -52,4 +56,5 @@ private:
     bool m_secretStoreAvailable = true;
     // Counts key changes so a read that started before a save cannot undo it.
     quint64 m_keyGeneration = 0;
+    quint64 m_savingGeneration = 0; // 0 when no write of the latest key is running
 };

@@ -80,7 +80,7 @@ void TestAiSettings::init()
 void TestAiSettings::storesTheKeyInTheSecretStore()
 {
     if (!withSecretService())
-        QSKIP("runs under run_with_keyring.sh (test tst_ai_settings_keyring)");
+        QSKIP("runs under run_with_secret_store.sh (test tst_ai_settings_keyring)");
     QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
     {
         AiSettings settings;
@@ -88,7 +88,9 @@ void TestAiSettings::storesTheKeyInTheSecretStore()
         QVERIFY(!settings.isConfigured());
         QSignalSpy saved(&settings, &AiSettings::saveFinished);
         QCOMPARE(settings.save(kUrl + "/", kKey), QString());
+        QVERIFY(settings.isSaving());
         QVERIFY(saved.wait(5000));
+        QVERIFY(!settings.isSaving());
         QVERIFY(settings.secretStoreAvailable());
     }
 
@@ -133,7 +135,9 @@ void TestAiSettings::keepsTheKeyForThisRunWithoutASecretStore()
     QElapsedTimer elapsed;
     elapsed.start();
     QCOMPARE(settings.save(kUrl, kKey), QString());
+    QVERIFY(settings.isSaving()); // where the key went is not known yet
     QVERIFY(saved.wait(5000));
+    QVERIFY(!settings.isSaving());
     QVERIFY2(elapsed.elapsed() < 2000, "a missing secret store must fail fast");
     QCOMPARE(settings.apiKey(), kKey);
     QVERIFY(settings.isConfigured());
