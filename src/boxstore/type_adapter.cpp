@@ -14,6 +14,13 @@ namespace {
 constexpr int kMaxDepth = 64;
 constexpr quint8 kFirstObjectType = 32;
 
+// What decoded values cost in memory, as charged against a reader's budget: each heap block its
+// bytes plus the allocator's and Qt's headers; an application object a fixed amount beyond the
+// values its adapter reads; a map the index of its keys while it is read.
+constexpr qsizetype kBlockCost = 32;
+constexpr qsizetype kObjectCost = 256;
+constexpr qsizetype kKeyIndexCost = 32;
+
 using Kind = Value::Kind;
 
 } // namespace
@@ -180,10 +187,39 @@ double ValueReader::readDouble()
     return v;
 }
 
+bool ValueReader::charge(qsizetype bytes)
+{
+    if (!ok())
+        return false;
+    if (bytes > m_memoryLeft) {
+        fail(QStringLiteral("values would take more than %1 times their %2 bytes in memory "
+                            "(at offset %3)")
+                 .arg(kMaxExpansion)
+                 .arg(m_size)
+                 .arg(m_pos));
+        return false;
+    }
+    m_memoryLeft -= bytes;
+    return true;
+}
+
+qsizetype ValueReader::readCount(qsizetype minElementSize, qsizetype elementCost)
+{
+    const quint32 count = readUint32();
+    if (ok() && qsizetype(count) > remaining() / minElementSize) {
+        fail(QStringLiteral("count %1 at offset %2 runs past the end").arg(count).arg(m_pos - 4));
+        return 0;
+    }
+    const qsizetype elements = count == 0 ? 0 : kBlockCost + qsizetype(count) * elementCost;
+    return charge(kBlockCost + elements) ? qsizetype(count) : 0;
+}
+
 QString ValueReader::readUtf8()
 {
     const quint32 size = readUint32();
-    if (!need(qsizetype(size)))
+    if (ok() && size == 0)
+        return QStringLiteral(""); // static data: the decoder would allocate even for no bytes
+    if (!need(qsizetype(size)) || !charge(kBlockCost + 2 * qsizetype(size)))
         return {};
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = decoder.decode(QByteArrayView(m_data + m_pos, size));
@@ -241,18 +277,6 @@ Value ValueReader::readValue()
         ~DepthGuard() { --depth; }
     } guard(m_depth);
 
-    // Each element count is checked against the smallest size an element can have.
-    auto readCount = [this](qsizetype minElementSize) -> qsizetype {
-        const quint32 count = readUint32();
-        if (ok() && qsizetype(count) > remaining() / minElementSize) {
-            fail(QStringLiteral("count %1 at offset %2 runs past the end")
-                     .arg(count)
-                     .arg(m_pos - 4));
-            return 0;
-        }
-        return ok() ? qsizetype(count) : 0;
-    };
-
     if (type >= kFirstObjectType) {
         const TypeAdapter* adapter =
             m_adapters ? m_adapters->byTypeId(type - kFirstObjectType) : nullptr;
@@ -260,6 +284,8 @@ Value ValueReader::readValue()
             fail(QStringLiteral("unknown value type %1 at offset %2").arg(type).arg(start));
             return {};
         }
+        if (!charge(kObjectCost))
+            return {};
         auto object = adapter->read(*this);
         if (!ok() || !object) {
             fail(QStringLiteral("object of type %1 at offset %2 cannot be read")
@@ -290,7 +316,7 @@ Value ValueReader::readValue()
         return ok() ? Value::text(v) : Value();
     }
     case Kind::ByteList: {
-        const qsizetype count = readCount(1);
+        const qsizetype count = readCount(1, 1);
         if (!ok())
             return {};
         QByteArray bytes(m_data + m_pos, count);
@@ -303,7 +329,7 @@ Value ValueReader::readValue()
     case Kind::TextList: {
         const Kind kind = Kind(type);
         const qsizetype minSize = kind == Kind::BoolList ? 1 : kind == Kind::TextList ? 4 : 8;
-        const qsizetype count = readCount(minSize);
+        const qsizetype count = readCount(minSize, sizeof(Value));
         ValueList elements;
         elements.reserve(size_t(count));
         for (qsizetype i = 0; i < count && ok(); ++i) {
@@ -319,7 +345,7 @@ Value ValueReader::readValue()
         return ok() ? Value::typedList(kind, std::move(elements)) : Value();
     }
     case Kind::List: {
-        const qsizetype count = readCount(1);
+        const qsizetype count = readCount(1, sizeof(Value));
         ValueList elements;
         elements.reserve(size_t(count));
         for (qsizetype i = 0; i < count && ok(); ++i)
@@ -327,15 +353,18 @@ Value ValueReader::readValue()
         return ok() ? Value::list(std::move(elements)) : Value();
     }
     case Kind::Map: {
-        const qsizetype count = readCount(2);
+        const qsizetype count = readCount(2, sizeof(ValueMap::value_type));
+        const qsizetype keyIndexCost = count * kKeyIndexCost;
+        if (!charge(keyIndexCost))
+            return {};
         ValueMap entries;
         entries.reserve(size_t(count));
         // A repeated key replaces the earlier value in its place; keys are compared by their bytes.
-        QHash<QByteArray, size_t> indexByKeyBytes;
+        QHash<QByteArrayView, size_t> indexByKeyBytes;
         for (qsizetype i = 0; i < count && ok(); ++i) {
             const qsizetype keyStart = m_pos;
             Value key = readValue();
-            const QByteArray keyBytes(m_data + keyStart, m_pos - keyStart);
+            const QByteArrayView keyBytes(m_data + keyStart, m_pos - keyStart);
             Value value = readValue();
             if (!ok())
                 break;
@@ -347,6 +376,7 @@ Value ValueReader::readValue()
                 entries.emplace_back(std::move(key), std::move(value));
             }
         }
+        m_memoryLeft += keyIndexCost; // the index goes with this scope
         return ok() ? Value::map(std::move(entries)) : Value();
     }
     case Kind::LocalDateTime: {

@@ -51,14 +51,21 @@ private:
 };
 
 // Reads the encoding back. Every read checks what remains first; the first failure sticks,
-// later reads return neutral values, and error() tells what went wrong.
+// later reads return neutral values, and error() tells what went wrong. The memory the decoded
+// values take is bounded by the bytes they come from: a read that would take more than
+// kMaxExpansion times the reader's bytes fails before it allocates.
 class ValueReader
 {
 public:
+    // Plan events and settings take up to about 8 times their bytes; a list of nulls, 1 byte
+    // each in the file, would take 40.
+    static constexpr qsizetype kMaxExpansion = 24;
+
     ValueReader(const char* data, qsizetype size, const AdapterRegistry* adapters = nullptr)
         : m_data(data)
         , m_size(size)
         , m_adapters(adapters)
+        , m_memoryLeft(kMaxExpansion * size)
     {}
 
     quint8 readByte();
@@ -77,6 +84,11 @@ public:
 
 private:
     bool need(qsizetype n);
+    // Takes `bytes` from the memory budget, or fails the read when they are not left.
+    bool charge(qsizetype bytes);
+    // An element count, checked against the smallest size an element can have, with the memory
+    // of a container of that many elements charged.
+    qsizetype readCount(qsizetype minElementSize, qsizetype elementCost);
 
     const char* m_data;
     qsizetype m_size;
@@ -84,6 +96,7 @@ private:
     const AdapterRegistry* m_adapters;
     QString m_error;
     int m_depth = 0;
+    qsizetype m_memoryLeft;
 };
 
 // Writes and reads one application type, registered under a type id n (written as 32 + n).

@@ -26,6 +26,14 @@ QDateTime utc(qint64 ms)
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 
+// A type byte, a 4-byte count and `count` bytes of zeros: nulls in a list, null pairs in a map.
+QByteArray countOfZeros(const char* type, quint32 count, int bytes)
+{
+    ValueWriter w;
+    w.writeUint32(count);
+    return hex(type) + w.take() + QByteArray(bytes, 0);
+}
+
 // Three frames: a = 1, b = "two", c = true.
 QByteArray threeFrames()
 {
@@ -157,6 +165,41 @@ private slots:
         QVERIFY(reader.ok());
     }
 
+    // The memory cap leaves room for the largest values the app writes.
+    void valuesAsLargeAsTheAppWritesDecode_data()
+    {
+        QTest::addColumn<Value>("value");
+        const QDateTime day(QDate(2025, 1, 1), QTime(0, 0));
+        ValueList checkIns;
+        ValueMap dayPlans;
+        for (int i = 0; i < 365; ++i) {
+            checkIns.push_back(Value::dateTime(day.addDays(i)));
+            dayPlans.push_back({Value::text(day.addDays(i).toString("yyyy-MM-dd")),
+                                Value::map({{Value::text("startTime"),
+                                             Value::dateTime(day.addDays(i).addSecs(3600))},
+                                            {Value::text("endTime"), Value()}})});
+        }
+        QTest::newRow("a year of check-in days") << Value::list(checkIns);
+        QTest::newRow("a year of day plans") << Value::map(dayPlans);
+        ValueMap rules;
+        for (const char* quadrant : {"important_urgent", "important_not_urgent",
+                                     "urgent_not_important", "not_important_not_urgent"})
+            rules.push_back({Value::text(quadrant),
+                             Value::map({{Value::text("enabled"), Value::boolean(true)},
+                                         {Value::text("minutesBefore"), Value::integer(30)}})});
+        QTest::newRow("reminder settings") << Value::map(rules);
+    }
+
+    void valuesAsLargeAsTheAppWritesDecode()
+    {
+        QFETCH(Value, value);
+        ValueWriter writer;
+        writer.writeValue(value);
+        ValueReader reader(writer.bytes().constData(), writer.bytes().size());
+        QVERIFY(reader.readValue() == value);
+        QVERIFY2(reader.ok(), qPrintable(reader.error()));
+    }
+
     void keyTooLongIsRefused()
     {
         QByteArray bytes;
@@ -266,6 +309,11 @@ private slots:
         QTest::newRow("huge byte list") << hex("01 01 6b 05 fffffff0 00") << "count";
         QTest::newRow("huge double list")
             << hex("01 01 6b 07 02000000 0000000000000000") << "count";
+        // Within the bytes, but each 1-byte null would take 40 bytes in memory.
+        QTest::newRow("list of nulls beyond the memory cap")
+            << hex("01 01 6b") + countOfZeros("0a", 4096, 4096) << "times their";
+        QTest::newRow("map of nulls beyond the memory cap")
+            << hex("01 01 6b") + countOfZeros("0b", 2048, 4096) << "times their";
         QTest::newRow("deep nesting")
             << hex("01 01 6b") + QByteArray(200, 0).replace(QByteArray(1, 0), hex("0a 01000000"))
             << "nested";
