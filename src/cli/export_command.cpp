@@ -6,7 +6,8 @@
 #include "providers/app_boxes.h"
 #include "services/json_text.h"
 
-// Prints {"plan_events": [...], "app_settings": {...}} from a read-only snapshot of the boxes.
+// Prints {"plan_events": [...], "app_settings": {...}} from a read-only snapshot of the boxes;
+// exits non-zero when a damaged box makes the export partial.
 int runExport(const QStringList& args, CliIo& io)
 {
     QString error;
@@ -32,5 +33,11 @@ int runExport(const QStringList& args, CliIo& io)
         settingJson << jsonQuoted(key.toString()) + QLatin1Char(':') + box_json::write(value);
     io.out << "{\"plan_events\":[" << eventJson.join(QLatin1Char(',')) << "],\"app_settings\":{"
            << settingJson.join(QLatin1Char(',')) << "}}\n";
+    // What precedes the damage is worth having, but must never pass for a whole backup.
+    if (events.damage || settings.damage) {
+        io.err
+            << "orvelle-cli: the export is partial: it holds only the frames before the damage\n";
+        return cli_exit::failed;
+    }
     return cli_exit::ok;
 }

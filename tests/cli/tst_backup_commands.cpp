@@ -442,8 +442,9 @@ private slots:
             check.out.constData());
         QVERIFY(check.out.contains("3 live keys"));
         const Run exported = cli({"export", "--documents", dir.path()});
-        QCOMPARE(exported.exitCode, 0);
+        QCOMPARE(exported.exitCode, 1);
         QVERIFY(exported.err.contains("damaged from byte"));
+        QVERIFY(exported.err.contains("the export is partial"));
         QVERIFY(exported.out.contains("c-countdown"));
         QCOMPARE(QFileInfo(path).size(), goodSize + 11);
     }
