@@ -1,22 +1,17 @@
 #include "box_snapshot.h"
 
 #include "box_files.h"
-
-#include <QFile>
-#include <QFileInfo>
+#include "file_access.h"
 
 namespace box {
 
-BoxSnapshot readBoxSnapshot(const QString& directory, const QString& name,
-                            const AdapterRegistry& adapters)
+namespace {
+
+BoxSnapshot readOnce(const BoxFiles& files, const AdapterRegistry& adapters, FileAccess& fs)
 {
     BoxSnapshot snapshot;
-    BoxFiles files;
-    if (!boxFiles(directory, name, files, &snapshot.readError))
-        return snapshot;
-
-    const bool boxExists = QFileInfo::exists(files.boxFile);
-    const bool compactionExists = QFileInfo::exists(files.compactionFile);
+    const bool boxExists = fs.exists(files.boxFile);
+    const bool compactionExists = fs.exists(files.compactionFile);
     snapshot.leftoverCompactionFile = boxExists && compactionExists;
     // Opening would restore a compaction file that stands without its box file.
     snapshot.fromCompactionFile = !boxExists && compactionExists;
@@ -24,20 +19,37 @@ BoxSnapshot readBoxSnapshot(const QString& directory, const QString& name,
         return snapshot;
     snapshot.filePath = boxExists ? files.boxFile : files.compactionFile;
 
-    QFile file(snapshot.filePath);
-    if (!file.open(QIODevice::ReadOnly)) {
-        snapshot.readError =
-            QStringLiteral("Cannot read %1: %2").arg(snapshot.filePath, file.errorString());
-        return snapshot;
+    int fd = -1;
+    QByteArray bytes;
+    int e = fs.open(snapshot.filePath, FileAccess::OpenMode::ReadOnly, fd);
+    if (e == 0) {
+        e = fs.readAll(fd, bytes);
+        fs.close(fd);
     }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        snapshot.readError =
-            QStringLiteral("Cannot read %1: %2").arg(snapshot.filePath, file.errorString());
+    if (e != 0) {
+        snapshot.readError = fileError(fs, QStringLiteral("read"), snapshot.filePath, e);
         return snapshot;
     }
     snapshot.scan = scanFrames(bytes, adapters);
     return snapshot;
+}
+
+} // namespace
+
+BoxSnapshot readBoxSnapshot(const QString& directory, const QString& name,
+                            const AdapterRegistry& adapters, FileAccess* fileAccess)
+{
+    BoxSnapshot snapshot;
+    BoxFiles files;
+    if (!boxFiles(directory, name, files, &snapshot.readError))
+        return snapshot;
+    PosixFileAccess posix;
+    FileAccess& fs = fileAccess ? *fileAccess : posix;
+    if (const int e = resolveBoxFile(files, fs); e != 0) {
+        snapshot.readError = fileError(fs, QStringLiteral("read"), files.boxFile, e);
+        return snapshot;
+    }
+    return readOnce(files, adapters, fs);
 }
 
 } // namespace box

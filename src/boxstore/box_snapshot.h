@@ -13,6 +13,7 @@
 namespace box {
 
 class AdapterRegistry;
+class FileAccess;
 
 struct FrameProblem
 {
@@ -40,14 +41,15 @@ FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters);
 // A read-only look at a box on disk, for the command line: never writes, locks or truncates.
 struct BoxSnapshot
 {
-    QString filePath;                // the file read; empty when there is none
+    QString filePath;                // the file read (a link's target); empty when there is none
     bool fromCompactionFile = false; // the box file is missing and its compaction file stands in
     bool leftoverCompactionFile = false; // a compaction file lies beside the box file
     QString readError;                   // the file exists but cannot be read
     FrameScan scan;
 };
 
+// `fileAccess` is the real file system when null.
 BoxSnapshot readBoxSnapshot(const QString& directory, const QString& name,
-                            const AdapterRegistry& adapters);
+                            const AdapterRegistry& adapters, FileAccess* fileAccess = nullptr);
 
 } // namespace box

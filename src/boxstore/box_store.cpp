@@ -12,11 +12,6 @@ namespace box {
 
 namespace {
 
-QString ioError(const QString& what, const QString& path, int error)
-{
-    return QStringLiteral("Cannot %1 %2: %3").arg(what, path, errorText(error));
-}
-
 // Holds the lock file of a box being opened; releases it unless the box takes it over.
 class LockGuard
 {
@@ -100,7 +95,8 @@ Box* BoxStore::openBox(const QString& name, OpenError* error, const TypeAdapter*
 
     FileAccess& fs = *m_files;
     if (const int e = fs.makeDirectory(files.directory); e != 0)
-        return fail(OpenError::Kind::Io, ioError(QStringLiteral("create"), files.directory, e));
+        return fail(OpenError::Kind::Io,
+                    fileError(fs, QStringLiteral("create"), files.directory, e));
 
     // Lock first: the files below belong to whoever holds the lock.
     LockGuard lock(fs, files.lockFile);
@@ -109,8 +105,13 @@ Box* BoxStore::openBox(const QString& name, OpenError* error, const TypeAdapter*
             return fail(OpenError::Kind::Locked,
                         QStringLiteral("Box \"%1\" is open in another process (%2 is locked).")
                             .arg(files.name, files.lockFile));
-        return fail(OpenError::Kind::Io, ioError(QStringLiteral("lock"), files.lockFile, e));
+        return fail(OpenError::Kind::Io, fileError(fs, QStringLiteral("lock"), files.lockFile, e));
     }
+    // Nothing but a regular file may stand in the box file's place. From here on a link there
+    // stands for the file it names: the recovery below and compaction work beside that file, so
+    // the link stays a link.
+    if (const int e = resolveBoxFile(files, fs); e != 0)
+        return fail(OpenError::Kind::Io, fileError(fs, QStringLiteral("open"), files.boxFile, e));
 
     const bool boxExists = fs.exists(files.boxFile);
     if (fs.exists(files.compactionFile)) {
@@ -118,22 +119,22 @@ Box* BoxStore::openBox(const QString& name, OpenError* error, const TypeAdapter*
             // An interrupted compaction: the box file is still complete.
             if (const int e = fs.remove(files.compactionFile); e != 0)
                 return fail(OpenError::Kind::Io,
-                            ioError(QStringLiteral("delete"), files.compactionFile, e));
+                            fileError(fs, QStringLiteral("delete"), files.compactionFile, e));
         } else {
             qWarning("Restoring compacted file.");
             if (const int e = fs.rename(files.compactionFile, files.boxFile); e != 0)
                 return fail(OpenError::Kind::Io,
-                            ioError(QStringLiteral("restore"), files.compactionFile, e));
+                            fileError(fs, QStringLiteral("restore"), files.compactionFile, e));
             fs.syncDirectory(files.directory);
         }
     }
 
     FileGuard box{fs};
     if (const int e = fs.open(files.boxFile, FileAccess::OpenMode::ReadWrite, box.fd); e != 0)
-        return fail(OpenError::Kind::Io, ioError(QStringLiteral("open"), files.boxFile, e));
+        return fail(OpenError::Kind::Io, fileError(fs, QStringLiteral("open"), files.boxFile, e));
     QByteArray bytes;
     if (const int e = fs.readAll(box.fd, bytes); e != 0)
-        return fail(OpenError::Kind::Io, ioError(QStringLiteral("read"), files.boxFile, e));
+        return fail(OpenError::Kind::Io, fileError(fs, QStringLiteral("read"), files.boxFile, e));
 
     FrameScan scan = scanFrames(bytes, m_adapters);
     bytes.clear();
@@ -160,7 +161,8 @@ Box* BoxStore::openBox(const QString& name, OpenError* error, const TypeAdapter*
         if (e == 0)
             e = fs.dataSync(box.fd);
         if (e != 0)
-            return fail(OpenError::Kind::Io, ioError(QStringLiteral("truncate"), files.boxFile, e));
+            return fail(OpenError::Kind::Io,
+                        fileError(fs, QStringLiteral("truncate"), files.boxFile, e));
     }
 
     BoxWriter::State state{std::exchange(box.fd, -1), scan.goodLength, std::move(scan.liveFrames),

@@ -4,6 +4,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
 #include <zlib.h>
 
 namespace {
@@ -82,6 +83,32 @@ private slots:
         QVERIFY(again.open(QIODevice::ReadOnly));
         QCOMPARE(again.readAll(), frame);
         // Start-up stopped before the settings box.
+        QVERIFY(!QFile::exists(home.filePath("Documents/app_settings.data")));
+    }
+
+    // Start-up must neither wait on a FIFO nor keep its data in a device.
+    void nonRegularBoxFileStopsStartUp_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << "FIFO";
+        QTest::newRow("character device") << "character device";
+    }
+
+    void nonRegularBoxFileStopsStartUp()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir home;
+        QDir().mkpath(home.filePath("Documents"));
+        const QString path = home.filePath("Documents/plan_events.data");
+        QVERIFY(kind == "FIFO" ? ::mkfifo(QFile::encodeName(path).constData(), 0644) == 0
+                               : QFile::link("/dev/null", path));
+
+        AppProcess app(home.path());
+        QByteArray console;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (console += app.process().readAllStandardError())
+                .contains(QFile::encodeName(path) + ": it is a " + kind.toLatin1()),
+            20000);
         QVERIFY(!QFile::exists(home.filePath("Documents/app_settings.data")));
     }
 };

@@ -74,6 +74,11 @@ public:
     }
 
     bool exists(const QString& path) override { return m_real.exists(path); }
+    FileType type(const QString& path) override { return m_real.type(path); }
+    int followLinks(const QString& path, QString& target) override
+    {
+        return m_real.followLinks(path, target);
+    }
     int makeDirectory(const QString& path) override
     {
         return failNow(Op::MakeDirectory) ? EIO : m_real.makeDirectory(path);

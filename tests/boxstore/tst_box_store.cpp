@@ -2,6 +2,7 @@
 #include "box_test_support.h"
 #include "boxstore/box_snapshot.h"
 #include "boxstore/box_store.h"
+#include "boxstore/file_access.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,8 +10,12 @@
 #include <QTest>
 #include <QThread>
 
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +37,26 @@ bool lockIsFree(const QString& path)
 QList<BoxKey> keysOf(std::initializer_list<BoxKey> keys)
 {
     return QList<BoxKey>(keys);
+}
+
+// What can stand in a box file's place besides a regular file. Returns false when it could not
+// be made; the socket's descriptor is left open for the test's life, which is short.
+bool makeSpecialFile(const QString& kind, const QString& path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (kind == "directory")
+        return QDir().mkdir(path);
+    if (kind == "FIFO")
+        return ::mkfifo(native.constData(), 0644) == 0;
+    if (kind == "character device")
+        return QFile::link("/dev/null", path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(native.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    return fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
 }
 
 } // namespace
@@ -398,6 +423,102 @@ private slots:
         QVERIFY(reopened && reopened->isOpen());
         QCOMPARE(reopened->get("k").toInteger(), 1);
         QVERIFY(!box->isOpen()); // the closed box stays a valid, closed object
+    }
+
+    // A link in the box file's place stays a link; what it names gets the writes and compaction.
+    void linkedBoxFileStaysALinkThroughCompaction_data()
+    {
+        // The link in the box file's place first; "@" stands for the test's temporary directory.
+        QTest::addColumn<QStringList>("links");
+        QTest::newRow("relative link") << QStringList{"../elsewhere/real.data"};
+        QTest::newRow("absolute link") << QStringList{"@/elsewhere/real.data"};
+        QTest::newRow("link to a link") << QStringList{"../elsewhere/middle.data", "real.data"};
+    }
+
+    void linkedBoxFileStaysALinkThroughCompaction()
+    {
+        QFETCH(QStringList, links);
+        const QString elsewhere = m_tmp->path() + "/elsewhere";
+        const QString target = elsewhere + "/real.data";
+        QDir().mkpath(m_dir);
+        QDir().mkpath(elsewhere);
+        writeFile(target, frame("first", Value::integer(0)));
+        QVERIFY(QFile::link(links[0].replace('@', m_tmp->path()), boxPath()));
+        if (links.size() > 1)
+            QVERIFY(QFile::link(links[1], elsewhere + "/middle.data"));
+
+        auto store = newStore();
+        Box* box = store->openBox("settings", nullptr);
+        QVERIFY(box);
+        for (int i = 1; i <= 62; ++i)
+            box->put("k", Value::integer(i));
+        QVERIFY(box->flush());
+        QCOMPARE(box->obsoleteCount(), 0); // compacted
+        box->put("after", Value::integer(1));
+        QVERIFY(box->flush());
+
+        const QByteArray expected = frame("first", Value::integer(0)) +
+                                    frame("k", Value::integer(62)) +
+                                    frame("after", Value::integer(1));
+        QVERIFY(QFileInfo(boxPath()).isSymLink());
+        if (links.size() > 1)
+            QVERIFY(QFileInfo(elsewhere + "/middle.data").isSymLink());
+        QCOMPARE(readFile(target), expected);
+        QVERIFY(QFileInfo::exists(m_dir + "/settings.lock")); // beside the name the user sees
+        QCOMPARE(QDir(m_dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+                 (QStringList{"settings.data", "settings.lock"}));
+        box->close();
+
+        const BoxSnapshot snapshot = readBoxSnapshot(m_dir, "settings", AdapterRegistry());
+        QCOMPARE(snapshot.filePath, QFileInfo(target).canonicalFilePath());
+        QCOMPARE(snapshot.scan.entries.size(), size_t(3));
+        Box* reopened = store->openBox("settings", nullptr);
+        QVERIFY(reopened);
+        QCOMPARE(reopened->get("k").toInteger(), 62);
+    }
+
+    void compactionFileBesideALinksTargetIsRestoredThere()
+    {
+        const QString elsewhere = m_tmp->path() + "/elsewhere";
+        QDir().mkpath(m_dir);
+        QDir().mkpath(elsewhere);
+        writeFile(elsewhere + "/real.datac", frame("k", Value::integer(2)));
+        QVERIFY(QFile::link(elsewhere + "/real.data", boxPath())); // dangling until restored
+        QTest::ignoreMessage(QtWarningMsg, "Restoring compacted file.");
+        auto store = newStore();
+        Box* box = store->openBox("settings", nullptr);
+        QVERIFY(box);
+        QCOMPARE(box->get("k").toInteger(), 2);
+        QVERIFY(QFileInfo(boxPath()).isSymLink());
+        QCOMPARE(readFile(elsewhere + "/real.data"), frame("k", Value::integer(2)));
+        QVERIFY(!QFileInfo::exists(elsewhere + "/real.datac"));
+    }
+
+    // Neither opening nor a snapshot may wait on, read from or write to anything but a file.
+    void nonRegularFileInTheBoxFilesPlaceFailsAtOnce_data()
+    {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"directory", "FIFO", "character device", "socket"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+
+    void nonRegularFileInTheBoxFilesPlaceFailsAtOnce()
+    {
+        QFETCH(QString, kind);
+        QDir().mkpath(m_dir);
+        QVERIFY(makeSpecialFile(kind, boxPath()));
+
+        auto store = newStore();
+        OpenError error;
+        QVERIFY(!store->openBox("settings", &error));
+        QCOMPARE(error.kind, OpenError::Kind::Io);
+        QVERIFY2(error.message.contains(boxPath()) && error.message.contains(kind),
+                 qPrintable(error.message));
+        QVERIFY(lockIsFree(store->lockFilePath("settings")));
+
+        const BoxSnapshot snapshot = readBoxSnapshot(m_dir, "settings", AdapterRegistry());
+        QVERIFY2(snapshot.readError.contains(boxPath()) && snapshot.readError.contains(kind),
+                 qPrintable(snapshot.readError));
     }
 
     // ---- read-only snapshots ----
