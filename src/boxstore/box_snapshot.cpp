@@ -3,9 +3,15 @@
 #include "box_files.h"
 #include "file_access.h"
 
+#include <chrono>
+#include <thread>
+
 namespace box {
 
 namespace {
+
+// Long enough for the owner to finish appending and syncing one frame.
+constexpr auto kAppendPause = std::chrono::milliseconds(150);
 
 BoxSnapshot readOnce(const BoxFiles& files, const AdapterRegistry& adapters, FileAccess& fs)
 {
@@ -49,7 +55,12 @@ BoxSnapshot readBoxSnapshot(const QString& directory, const QString& name,
         snapshot.readError = fileError(fs, QStringLiteral("read"), files.boxFile, e);
         return snapshot;
     }
-    return readOnce(files, adapters, fs);
+    snapshot = readOnce(files, adapters, fs);
+    if (snapshot.scan.damageCutOff) {
+        std::this_thread::sleep_for(kAppendPause);
+        snapshot = readOnce(files, adapters, fs);
+    }
+    return snapshot;
 }
 
 } // namespace box

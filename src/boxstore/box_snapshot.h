@@ -32,6 +32,9 @@ struct FrameScan
     // The frame where an untrusted tail starts (cut off, bad length, checksum mismatch); opening
     // a box truncates the file there.
     std::optional<FrameProblem> damage;
+    // The damage is a frame that the end of the file cuts off (too few bytes for its length, or a
+    // length past the end): what a frame still being appended looks like too.
+    bool damageCutOff = false;
     // A frame that passes its checksum but cannot be decoded; opening a box fails.
     std::optional<FrameProblem> undecodable;
 };
@@ -48,7 +51,9 @@ struct BoxSnapshot
     FrameScan scan;
 };
 
-// `fileAccess` is the real file system when null.
+// Reads while the box may be open elsewhere: a frame cut off at the end can be one the owner is
+// still appending, so the file is read once more after a short pause before that counts as
+// damage. `fileAccess` is the real file system when null.
 BoxSnapshot readBoxSnapshot(const QString& directory, const QString& name,
                             const AdapterRegistry& adapters, FileAccess* fileAccess = nullptr);
 

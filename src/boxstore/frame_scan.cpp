@@ -86,6 +86,7 @@ FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters)
         if (left < 4) {
             scan.damage = FrameProblem{
                 pos, QStringLiteral("%1 bytes left, too few for a frame length").arg(left)};
+            scan.damageCutOff = true;
             break;
         }
         const qint64 length = uint32At(data + pos);
@@ -99,6 +100,7 @@ FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters)
                 pos, QStringLiteral("frame length %1 runs past the end (%2 bytes left)")
                          .arg(length)
                          .arg(left)};
+            scan.damageCutOff = true;
             break;
         }
         const quint32 stored = uint32At(data + pos + length - 4);

@@ -59,6 +59,32 @@ bool makeSpecialFile(const QString& kind, const QString& path)
     return fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
 }
 
+// The real file system, except that after its first whole-file read the box file gets `rest`
+// appended: an owner finishing a frame while a reader looks.
+class AppendAfterFirstRead : public PosixFileAccess
+{
+public:
+    AppendAfterFirstRead(QString path, QByteArray rest)
+        : m_path(std::move(path))
+        , m_rest(std::move(rest))
+    {}
+    int readAll(int fd, QByteArray& bytes) override
+    {
+        const int e = PosixFileAccess::readAll(fd, bytes);
+        if (++reads == 1 && !m_rest.isEmpty()) {
+            QFile file(m_path);
+            if (!file.open(QIODevice::Append) || file.write(m_rest) != m_rest.size())
+                qFatal("cannot append to %s", qPrintable(m_path));
+        }
+        return e;
+    }
+    int reads = 0;
+
+private:
+    QString m_path;
+    QByteArray m_rest;
+};
+
 } // namespace
 
 class BoxStoreTest : public QObject
@@ -549,6 +575,41 @@ private slots:
         QCOMPARE(snapshot.filePath, boxPath() + "c");
         QCOMPARE(snapshot.scan.entries.at("a").toInteger(), 9);
         QVERIFY(!QFileInfo::exists(boxPath()));
+    }
+
+    // A frame cut off at the end may be one the app is still appending: read once more.
+    void snapshotReadsAgainOnlyForACutOffTail_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<QByteArray>("rest"); // appended after the first read
+        QTest::addColumn<int>("reads");
+        QTest::addColumn<qint64>("damageAt"); // -1 for none
+        const QByteArray good = frame("a", Value::integer(1)) + frame("b", Value::integer(2));
+        const QByteArray last = frame("c", Value::text("three"));
+        QTest::newRow("frame finished meanwhile")
+            << good + last.left(9) << last.mid(9) << 2 << qint64(-1);
+        QTest::newRow("length finished meanwhile")
+            << good + last.left(2) << last.mid(2) << 2 << qint64(-1);
+        QTest::newRow("still cut off") << good + last.left(9) << QByteArray() << 2 << good.size();
+        QByteArray flipped = good + last;
+        flipped[good.size() + 8] = char(flipped[good.size() + 8] ^ 0x01);
+        QTest::newRow("checksum mismatch in the last frame is not retried")
+            << flipped << QByteArray() << 1 << good.size();
+    }
+
+    void snapshotReadsAgainOnlyForACutOffTail()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(QByteArray, rest);
+        QFETCH(int, reads);
+        QFETCH(qint64, damageAt);
+        QDir().mkpath(m_dir);
+        writeFile(boxPath(), file);
+        AppendAfterFirstRead files(boxPath(), rest);
+        const BoxSnapshot snapshot = readBoxSnapshot(m_dir, "settings", AdapterRegistry(), &files);
+        QCOMPARE(files.reads, reads);
+        QCOMPARE(snapshot.scan.damage ? snapshot.scan.damage->offset : -1, damageAt);
+        QCOMPARE(snapshot.scan.entries.size(), size_t(damageAt < 0 ? 3 : 2));
     }
 
     void snapshotOfAMissingBoxIsEmpty()
