@@ -40,7 +40,7 @@ QList<BoxKey> keysOf(std::initializer_list<BoxKey> keys)
 }
 
 // What can stand in a box file's place besides a regular file. Returns false when it could not
-// be made; the socket's descriptor is left open for the test's life, which is short.
+// be made. A socket file stays after its descriptor is closed.
 bool makeSpecialFile(const QString& kind, const QString& path)
 {
     const QByteArray native = QFile::encodeName(path);
@@ -56,7 +56,11 @@ bool makeSpecialFile(const QString& kind, const QString& path)
         return false;
     std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    return fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    const bool bound =
+        fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
 }
 
 // The real file system, except that after its first whole-file read the box file gets `rest`
