@@ -2,6 +2,8 @@
 
 #include "type_adapter.h"
 
+#include <QStringDecoder>
+
 #include <zlib.h>
 
 namespace box {
@@ -18,6 +20,56 @@ void putUint32(char* p, quint32 v)
 }
 
 } // namespace
+
+bool decodeFrame(const char* frame, qint64 length, const AdapterRegistry& adapters,
+                 DecodedFrame& out, QString& reason)
+{
+    // The reader sees the frame without its checksum, so no count can reach past the frame.
+    ValueReader reader(frame, length - 4, &adapters);
+    reader.readUint32();
+    const quint8 keyType = reader.readByte();
+    if (keyType == kIntegerKey) {
+        out.key = BoxKey(reader.readUint32());
+    } else if (keyType == kTextKey) {
+        const quint8 size = reader.readByte();
+        if (reader.ok() && size > reader.remaining()) {
+            reason = QStringLiteral("text key of %1 bytes runs past the frame").arg(size);
+            return false;
+        }
+        if (reader.ok()) {
+            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString text = decoder.decode(QByteArrayView(frame + reader.position(), size));
+            if (decoder.hasError()) {
+                reason = QStringLiteral("text key is not valid UTF-8");
+                return false;
+            }
+            for (int i = 0; i < size; ++i)
+                reader.readByte();
+            out.key = BoxKey(text);
+        }
+    } else if (reader.ok()) {
+        reason = QStringLiteral("unknown key type %1").arg(keyType);
+        return false;
+    }
+    if (!reader.ok()) {
+        reason = QStringLiteral("key: %1").arg(reader.error());
+        return false;
+    }
+    out.deletion = reader.remaining() == 0;
+    if (out.deletion)
+        return true;
+    out.value = reader.readValue();
+    if (!reader.ok()) {
+        reason = QStringLiteral("value: %1").arg(reader.error());
+        return false;
+    }
+    if (reader.remaining() != 0) {
+        reason =
+            QStringLiteral("%1 bytes after the value belong to nothing").arg(reader.remaining());
+        return false;
+    }
+    return true;
+}
 
 quint32 frameChecksum(QByteArrayView bytes)
 {
@@ -64,6 +116,16 @@ bool encodeFrame(const BoxKey& key, const Value* value, const AdapterRegistry& a
     char crc[4];
     putUint32(crc, frameChecksum(frame));
     frame.append(crc, 4);
+    // A frame the reader would refuse makes the whole box unopenable: refuse to write it.
+    DecodedFrame readBack;
+    QString reason;
+    if (!decodeFrame(frame.constData(), frame.size(), adapters, readBack, reason)) {
+        if (error)
+            *error = QStringLiteral("Cannot write the value of key \"%1\": it would not read back "
+                                    "(%2).")
+                         .arg(key.toString(), reason);
+        return false;
+    }
     return true;
 }
 

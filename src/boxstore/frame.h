@@ -21,9 +21,21 @@ constexpr int kMaxTextKeyBytes = 255;
 quint32 frameChecksum(QByteArrayView bytes);
 
 // Encodes a normal frame, or a deletion frame when `value` is null. Fails with a reason for a
-// key that is too long or a value that cannot be written.
+// key that is too long, a value that cannot be written, or a frame that would not decode (a
+// date-time beyond the readable range, values nested too deeply or too large in memory).
 bool encodeFrame(const BoxKey& key, const Value* value, const AdapterRegistry& adapters,
                  QByteArray& frame, QString* error);
+
+struct DecodedFrame
+{
+    BoxKey key{0u};
+    bool deletion = false;
+    Value value;
+};
+
+// Decodes a frame whose length and checksum are already checked. Returns false with a reason.
+bool decodeFrame(const char* frame, qint64 length, const AdapterRegistry& adapters,
+                 DecodedFrame& out, QString& reason);
 
 struct FrameSpan
 {

@@ -1,8 +1,6 @@
 #include "box_snapshot.h"
 #include "type_adapter.h"
 
-#include <QStringDecoder>
-
 namespace box {
 
 namespace {
@@ -11,64 +9,6 @@ quint32 uint32At(const char* p)
 {
     const auto* b = reinterpret_cast<const unsigned char*>(p);
     return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
-}
-
-struct DecodedFrame
-{
-    BoxKey key{0u};
-    bool deletion = false;
-    Value value;
-};
-
-// Decodes a trusted frame (length and checksum already checked). Returns false with a reason.
-bool decodeFrame(const char* frame, qint64 length, const AdapterRegistry& adapters,
-                 DecodedFrame& out, QString& reason)
-{
-    // The reader sees the frame without its checksum, so no count can reach past the frame.
-    ValueReader reader(frame, length - 4, &adapters);
-    reader.readUint32();
-    const quint8 keyType = reader.readByte();
-    if (keyType == 0) {
-        out.key = BoxKey(reader.readUint32());
-    } else if (keyType == 1) {
-        const quint8 size = reader.readByte();
-        if (reader.ok() && size > reader.remaining()) {
-            reason = QStringLiteral("text key of %1 bytes runs past the frame").arg(size);
-            return false;
-        }
-        if (reader.ok()) {
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString text = decoder.decode(QByteArrayView(frame + reader.position(), size));
-            if (decoder.hasError()) {
-                reason = QStringLiteral("text key is not valid UTF-8");
-                return false;
-            }
-            for (int i = 0; i < size; ++i)
-                reader.readByte();
-            out.key = BoxKey(text);
-        }
-    } else if (reader.ok()) {
-        reason = QStringLiteral("unknown key type %1").arg(keyType);
-        return false;
-    }
-    if (!reader.ok()) {
-        reason = QStringLiteral("key: %1").arg(reader.error());
-        return false;
-    }
-    out.deletion = reader.remaining() == 0;
-    if (out.deletion)
-        return true;
-    out.value = reader.readValue();
-    if (!reader.ok()) {
-        reason = QStringLiteral("value: %1").arg(reader.error());
-        return false;
-    }
-    if (reader.remaining() != 0) {
-        reason =
-            QStringLiteral("%1 bytes after the value belong to nothing").arg(reader.remaining());
-        return false;
-    }
-    return true;
 }
 
 } // namespace

@@ -410,21 +410,34 @@ private slots:
     {
         QTest::addColumn<QString>("key");
         QTest::addColumn<bool>("registered");
-        QTest::newRow("key of 256 UTF-8 bytes") << QString(128, QChar(0x00e9)) << true;
-        QTest::newRow("object without adapter") << "k" << false;
+        QTest::addColumn<Value>("value");
+        const Value n = note("n", 1);
+        Value nested = Value::integer(1);
+        for (int i = 0; i < 70; ++i)
+            nested = Value::list({nested});
+        QTest::newRow("key of 256 UTF-8 bytes") << QString(128, QChar(0x00e9)) << true << n;
+        QTest::newRow("object without adapter") << "k" << false << n;
+        // Each of these would make the box refuse to open from then on.
+        QTest::newRow("date-time beyond the readable range")
+            << "k" << true
+            << Value::dateTime(QDateTime::fromMSecsSinceEpoch(8'700'000'000'000'000, Qt::UTC));
+        QTest::newRow("values nested too deeply") << "k" << true << nested;
+        QTest::newRow("nulls over the memory cap")
+            << "k" << true << Value::list(ValueList(100'000, Value()));
     }
 
     void writesThatCannotBeEncodedFailWithoutAFrame()
     {
         QFETCH(QString, key);
         QFETCH(bool, registered);
+        QFETCH(Value, value);
         BoxStore store(m_dir);
         if (registered)
             store.registerAdapter(std::make_shared<NoteAdapter>());
         Box* box = store.openBox("settings", nullptr);
         box->put("before", Value::integer(1));
         QString result;
-        box->put(key, note("n", 1), [&](const QString& e) { result = e; });
+        box->put(key, value, [&](const QString& e) { result = e; });
         box->put("after", Value::integer(2));
         QVERIFY(!box->contains(key));
         QVERIFY(!box->flush());
