@@ -3,7 +3,7 @@
 // the line feed, decode the UTF-8, parse the JSON payload).
 
 #include "cpu_time_reporter.h"
-#include "services/ai_event_stream_reader.h"
+#include "services/ai/ai_event_stream_reader.h"
 
 #include <QJsonDocument>
 

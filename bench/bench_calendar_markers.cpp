@@ -3,7 +3,7 @@
 // The `ratio` counter is marker time over iteration time; `floor_ms` is the floor per
 // iteration.
 
-#include "app/calendar_screen_model.h"
+#include "viewrules/calendar_rules.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

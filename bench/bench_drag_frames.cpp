@@ -7,9 +7,9 @@
 // It opens a window, so it needs a display, e.g. `xvfb-run -a bench_drag_frames`; the offscreen
 // platform's software renderer reports no finished frames.
 
+#include "app/shell/qml_providers.h"
 #include "models/local_zone.h"
 #include "providers/plan_provider.h"
-#include "qml_providers.h"
 #include "support/scratch_app.h"
 
 #include <QGuiApplication>

@@ -3,8 +3,8 @@
 // The `ratio` counter is reschedule time over iteration time; `floor_ms` is the floor per
 // iteration.
 
-#include "services/notification_scheduler_double.h"
-#include "services/notification_service.h"
+#include "services/notifications/notification_scheduler_double.h"
+#include "services/notifications/notification_service.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -2,7 +2,7 @@
 // and one copy per phrase: the least any parser of these phrases does.
 
 #include "cpu_time_reporter.h"
-#include "services/smart_parser.h"
+#include "services/quickinput/smart_parser.h"
 
 #include <QRegularExpression>
 #include <QStringList>

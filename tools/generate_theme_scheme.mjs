@@ -1,4 +1,4 @@
-// Generates src/app/theme_scheme.g.cpp: the tonal-spot colour roles of the app's seed colour,
+// Generates src/app/theme/theme_scheme.g.cpp: the tonal-spot colour roles of the app's seed colour,
 // light and dark. The output is committed so building never needs npm.
 // Usage: (cd tools && npm install) && node tools/generate_theme_scheme.mjs
 import { writeFileSync } from 'node:fs';
@@ -12,7 +12,7 @@ import {
 
 const kSeed = 0xff4f46e5;
 
-// Same order as the fields of ThemeScheme in src/app/theme_scheme.h.
+// Same order as the fields of ThemeScheme in src/app/theme/theme_scheme.h.
 const kRoles = [
   'primary', 'onPrimary', 'primaryContainer', 'onPrimaryContainer',
   'secondary', 'onSecondary', 'secondaryContainer', 'onSecondaryContainer',
@@ -54,6 +54,6 @@ ${schemeBlock(true)}
 `;
 
 const here = dirname(fileURLToPath(import.meta.url));
-const target = join(here, '..', 'src', 'app', 'theme_scheme.g.cpp');
+const target = join(here, '..', 'src', 'app', 'theme', 'theme_scheme.g.cpp');
 writeFileSync(target, output);
 console.log(`wrote ${target}`);

@@ -1,9 +1,9 @@
-#include "app/quick_add.h"
-#include "app/single_instance.h"
 #include "cli_args.h"
 #include "cli_commands.h"
 #include "providers/app_boxes.h"
 #include "providers/plan_provider.h"
+#include "services/quickinput/quick_add.h"
+#include "services/quickinput/single_instance.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "cli_args.h"
 #include "cli_commands.h"
-#include "services/ai_endpoint.h"
-#include "services/ai_service.h"
-#include "services/ai_settings.h"
+#include "services/ai/ai_endpoint.h"
+#include "services/ai/ai_service.h"
+#include "services/ai/ai_settings.h"
 #include "services/json_text.h"
 
 #include <QEventLoop>

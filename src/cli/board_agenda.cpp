@@ -1,8 +1,8 @@
 #include "board_agenda.h"
 
-#include "app/quadrant_board_model.h"
 #include "models/day_rules.h"
 #include "models/quadrant_type.h"
+#include "viewrules/board_rules.h"
 
 box::Value boardAgenda(const AgendaDay& agenda)
 {

@@ -1,6 +1,6 @@
 #include "calendar_agenda.h"
 
-#include "app/calendar_screen_model.h"
+#include "viewrules/calendar_rules.h"
 
 namespace {
 

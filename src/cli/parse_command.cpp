@@ -1,7 +1,7 @@
 #include "box_json.h"
 #include "cli_args.h"
 #include "cli_commands.h"
-#include "services/smart_parser.h"
+#include "services/quickinput/smart_parser.h"
 
 namespace {
 

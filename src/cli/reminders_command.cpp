@@ -3,7 +3,7 @@
 #include "cli_args.h"
 #include "cli_commands.h"
 #include "providers/app_boxes.h"
-#include "services/notification_service.h"
+#include "services/notifications/notification_service.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "timeline_agenda.h"
 
-#include "app/timeline_model.h"
+#include "viewrules/timeline_rules.h"
 
 box::Value timelineAgenda(const AgendaDay& agenda)
 {

@@ -1,0 +1,123 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import Orvelle
+
+// The second tab: the month calendar with a marker per event of each day, and the list of the
+// selected day. The model decides markers and list; this screen keeps the page and the form.
+Rectangle {
+    id: screen
+
+    // The calendar's form and the day whose page it shows; the page starts on the selected day.
+    property int calendarFormat: CalendarPaging.Month
+    property date focusedDay: new Date()
+
+    color: AppTheme.background
+
+    function getEventColor(important, urgent) {
+        if (important && urgent)
+            return AppTheme.dark ? "#5A1E1E" : "#F44336"
+        if (important)
+            return AppTheme.dark ? "#1E3F66" : "#2196F3"
+        if (urgent)
+            return AppTheme.dark ? "#5B4A14" : "#FFC107"
+        return AppTheme.dark ? "#35393F" : "#9E9E9E"
+    }
+    function showEditEventDialog(eventId) {
+        editDialog.openFor(eventId)
+    }
+
+    Component.onCompleted: focusedDay = SelectedDateProvider.value
+
+    CalendarModel {
+        id: dayModel
+        onMarkersChanged: calendar.refreshMarkers()
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 8
+
+        Text {
+            objectName: "screenTitle"
+            text: "日历视图"
+            font.pixelSize: 20
+            font.weight: Font.Bold
+            color: AppTheme.onSurface
+            Layout.bottomMargin: 4
+        }
+
+        Rectangle {
+            objectName: "calendarCard"
+            Layout.fillWidth: true
+            implicitHeight: calendar.implicitHeight + 16
+            radius: 18
+            color: AppTheme.surface
+            border.width: 1
+            border.color: AppTheme.withAlpha(AppTheme.outline, 0.16)
+            clip: true
+
+            MonthCalendar {
+                id: calendar
+                objectName: "monthCalendar"
+                anchors.fill: parent
+                anchors.margins: 8
+                firstDay: new Date(2020, 9, 16)
+                lastDay: new Date(2030, 2, 14)
+                focusedDay: screen.focusedDay
+                selectedDay: SelectedDateProvider.value
+                today: dayModel.today
+                calendarFormat: CalendarPaging.Month
+                markerCount: day => dayModel.markerCount(day)
+                onDayTapped: (day, focused) => {
+                    if (dayModel.selectDay(day))
+                        screen.focusedDay = focused
+                }
+                onPageChanged: focused => screen.focusedDay = focused
+                onFormatChanged: format => {
+                    if (format !== screen.calendarFormat)
+                        screen.calendarFormat = format
+                }
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ListView {
+                id: dayList
+                objectName: "dayList"
+                anchors.fill: parent
+                clip: true
+                spacing: 8
+                visible: dayModel.count > 0
+                model: dayModel
+                delegate: CalendarEventItem {
+                    required property bool isImportant
+                    required property bool isUrgent
+                    objectName: "item_" + eventId
+                    width: dayList.width
+                    barColor: screen.getEventColor(isImportant, isUrgent)
+                    onDoneToggled: (eventId, done) => dayModel.setDone(eventId, done)
+                    onEditRequested: eventId => screen.showEditEventDialog(eventId)
+                }
+            }
+            Text {
+                objectName: "emptyText"
+                anchors.centerIn: parent
+                visible: dayModel.count === 0
+                text: "该日无行程"
+                font.pixelSize: 15
+                color: AppTheme.onSurfaceVariant
+            }
+        }
+    }
+
+    EventEditDialog {
+        id: editDialog
+        objectName: "editDialog"
+        calendarForm: true
+    }
+}

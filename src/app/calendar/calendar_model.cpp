@@ -1,0 +1,154 @@
+#include "calendar_model.h"
+
+#include "models/day_rules.h"
+#include "providers/plan_provider.h"
+#include "providers/provider_scope.h"
+#include "providers/selected_date_provider.h"
+
+#include <QDebug>
+
+namespace {
+// A month page with its neighbouring weeks fits in the days from two weeks before the first
+// of the month to the end of the month after.
+constexpr int kWindowLeadDays = 14;
+constexpr int kWindowDays = 14 + 31 + 31;
+} // namespace
+
+CalendarModel::CalendarModel(QObject* parent)
+    : QAbstractListModel(parent)
+{
+    ProviderScope* scope = ProviderScope::current();
+    if (!scope) {
+        qWarning() << "CalendarModel: no provider scope";
+        return;
+    }
+    connect(&scope->planEvents(), &PlanEventsNotifier::stateChanged, this,
+            &CalendarModel::onEventsChanged);
+    connect(&scope->selectedDate(), &SelectedDateProvider::valueChanged, this,
+            &CalendarModel::rebuild);
+}
+
+void CalendarModel::componentComplete()
+{
+    m_complete = true;
+    rebuild();
+}
+
+void CalendarModel::onEventsChanged()
+{
+    m_markers.clear();
+    rebuild();
+    emit markersChanged();
+}
+
+void CalendarModel::rebuild()
+{
+    ProviderScope* scope = ProviderScope::current();
+    if (!m_complete || !scope)
+        return;
+    const QDateTime s = scope->selectedDate().value();
+    const QDateTime t = dayrules::day(scope->clock()());
+    const int oldCount = count();
+    beginResetModel();
+    m_events = calendarview::dayList(scope->planEvents().state(), s, t);
+    m_timeTexts.clear();
+    m_done.clear();
+    for (const PlanEvent& event : m_events) {
+        m_timeTexts.append(calendarview::timeText(event, s));
+        m_done.append(dayrules::doneOn(event, s));
+    }
+    endResetModel();
+    if (count() != oldCount)
+        emit countChanged();
+    if (t != m_today) {
+        m_today = t;
+        emit todayChanged();
+    }
+}
+
+int CalendarModel::markerCount(const QDateTime& day)
+{
+    ProviderScope* scope = ProviderScope::current();
+    if (!scope || !day.isValid())
+        return 0;
+    const QDate date = dayrules::day(day).date();
+    const QDate today = dayrules::day(scope->clock()()).date();
+    qint64 slot = m_markersFirst.isValid() ? m_markersFirst.daysTo(date) : -1;
+    if (m_markers.isEmpty() || today != m_markersToday || slot < 0 || slot >= m_markers.size()) {
+        m_markersFirst = QDate(date.year(), date.month(), 1).addDays(-kWindowLeadDays);
+        m_markersToday = today;
+        m_markers = calendarview::markerCounts(scope->planEvents().state(), m_markersFirst,
+                                               kWindowDays, today);
+        slot = m_markersFirst.daysTo(date);
+    }
+    return m_markers[slot];
+}
+
+bool CalendarModel::selectDay(const QDateTime& day)
+{
+    ProviderScope* scope = ProviderScope::current();
+    if (!scope || !day.isValid())
+        return false;
+    SelectedDateProvider& selected = scope->selectedDate();
+    if (dayrules::sameDay(day, selected.value()))
+        return false;
+    selected.setValue(dayrules::day(day));
+    return true;
+}
+
+void CalendarModel::setDone(const QString& eventId, bool done)
+{
+    ProviderScope* scope = ProviderScope::current();
+    if (!scope)
+        return;
+    PlanEventsNotifier& store = scope->planEvents();
+    const std::optional<PlanEvent> event = store.find(eventId);
+    if (!event)
+        return;
+    const QDateTime s = scope->selectedDate().value();
+    if (event->isHabit()) {
+        if (dayrules::doneOn(*event, s) != done)
+            store.toggleComplete(*event, s);
+    } else if (done && !event->isCompleted()) {
+        store.toggleComplete(*event);
+    }
+}
+
+int CalendarModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant CalendarModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= count())
+        return {};
+    const PlanEvent& event = m_events[index.row()];
+    switch (role) {
+    case EventIdRole:
+        return event.id();
+    case TitleRole:
+        return event.title();
+    case TimeTextRole:
+        return m_timeTexts[index.row()];
+    case LocationRole:
+        return event.location().value_or(QString());
+    case DoneRole:
+        return m_done[index.row()];
+    case IsImportantRole:
+        return event.isImportant();
+    case IsUrgentRole:
+        return event.isUrgent();
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> CalendarModel::roleNames() const
+{
+    return {
+        {EventIdRole, "eventId"},   {TitleRole, "title"}, {TimeTextRole, "timeText"},
+        {LocationRole, "location"}, {DoneRole, "done"},   {IsImportantRole, "isImportant"},
+        {IsUrgentRole, "isUrgent"},
+    };
+}

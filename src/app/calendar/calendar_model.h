@@ -1,0 +1,70 @@
+#pragma once
+
+#include "viewrules/calendar_rules.h"
+
+#include <QAbstractListModel>
+#include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+
+// The calendar tab: the selected day's list (the rows) and the markers of the calendar's days.
+// Rebuilt whenever the store or the selected day publishes.
+class CalendarModel : public QAbstractListModel, public QQmlParserStatus
+{
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // Today by the clock, re-read at every rebuild like the list's T.
+    Q_PROPERTY(QDateTime today READ today NOTIFY todayChanged)
+
+public:
+    enum Role
+    {
+        EventIdRole = Qt::UserRole + 1,
+        TitleRole,
+        TimeTextRole,
+        LocationRole,
+        DoneRole,
+        IsImportantRole,
+        IsUrgentRole,
+    };
+
+    explicit CalendarModel(QObject* parent = nullptr);
+
+    int count() const { return int(m_events.size()); }
+    QDateTime today() const { return m_today; }
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+    // How many events the calendar's event loader returns for the day.
+    Q_INVOKABLE int markerCount(const QDateTime& day);
+    // A tapped day: selects it unless it already is the selected day; true when it changed.
+    Q_INVOKABLE bool selectDay(const QDateTime& day);
+    // The check box. A habit is checked in or out for the selected day, as on the board; anything
+    // else is only ever completed from here, so clearing its box changes nothing.
+    Q_INVOKABLE void setDone(const QString& eventId, bool done);
+
+signals:
+    void countChanged();
+    void todayChanged();
+    // The store changed, so every day's markers may have.
+    void markersChanged();
+
+private:
+    void rebuild();
+    void onEventsChanged();
+
+    QList<PlanEvent> m_events;
+    QStringList m_timeTexts;
+    QList<bool> m_done;
+    QDateTime m_today;
+    // Marker counts of a window of days around the last page asked for.
+    QDate m_markersFirst;
+    QDate m_markersToday;
+    QList<int> m_markers;
+    bool m_complete = false;
+};

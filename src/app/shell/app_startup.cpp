@@ -1,0 +1,153 @@
+#include "app_startup.h"
+
+#include "models/local_zone.h"
+#include "providers/app_boxes.h"
+#include "providers/local_zone_notifier.h"
+#include "providers/plan_provider.h"
+#include "providers/provider_scope.h"
+#include "providers/reminder_settings_provider.h"
+#include "qml_providers.h"
+#include "reminder_keeper.h"
+#include "services/app_paths.h"
+#include "services/notifications/linux_notification_scheduler.h"
+#include "services/notifications/notification_service.h"
+#include "services/quickinput/single_instance.h"
+#include "services/zone_file_watcher.h"
+#include "tray_controller.h"
+
+#include <QApplication>
+#include <QEventLoop>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTranslator>
+
+#include <optional>
+
+namespace {
+
+// The toolkit's own Chinese texts (dialog buttons, text editing menus).
+void installToolkitTranslations(QApplication& app)
+{
+    const QString dir = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    for (const char* catalogue : {"qtbase", "qtdeclarative"}) {
+        auto* translator = new QTranslator(&app);
+        if (translator->load(QLocale(), QString::fromLatin1(catalogue), QStringLiteral("_"), dir))
+            QCoreApplication::installTranslator(translator);
+        else
+            delete translator;
+    }
+}
+
+// Start-up stops here: the console gets the error, the user a window that says what is wrong.
+int failStartup(const QString& consoleMessage, const QString& userMessage)
+{
+    qCritical().noquote() << consoleMessage;
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Orvelle"), userMessage, QMessageBox::Ok);
+    box.setInformativeText(consoleMessage);
+    box.exec();
+    return 1;
+}
+
+int failOpening(const box::OpenError& error)
+{
+    if (error.kind == box::OpenError::Kind::Locked)
+        return failStartup(error.message,
+                           QStringLiteral("Orvelle 已在运行。请切换到已打开的窗口。"));
+    return failStartup(
+        error.message,
+        QStringLiteral("Orvelle 无法打开数据文件，因此没有启动。文件未做任何修改。"));
+}
+
+// Start-up waits for the notification service before showing anything.
+QString initializeNotifications()
+{
+    QString failure;
+    bool finished = false;
+    QEventLoop loop;
+    NotificationService::instance().initialize([&](const QString& error) {
+        failure = error;
+        finished = true;
+        loop.quit();
+    });
+    if (!finished)
+        loop.exec();
+    return failure;
+}
+
+} // namespace
+
+int runOrvelle(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvelle"));
+    QApplication::setOrganizationName(QStringLiteral("Orvelle"));
+    QApplication::setDesktopFileName(QStringLiteral("orvelle"));
+    // The interface is Chinese whatever the system says.
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    installToolkitTranslations(app);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+
+    const QString documents = appDocumentsDirectory();
+    if (documents.isEmpty())
+        return failStartup(QStringLiteral("Unable to get application documents directory"),
+                           QStringLiteral("找不到“文档”文件夹，Orvelle 无法保存数据。"));
+
+    // A second launch shows the running window instead of failing on the box lock.
+    QString socketProblem;
+    const QString instanceName = singleinstance::serverName(documents, &socketProblem);
+    if (instanceName.isEmpty())
+        qWarning().noquote() << "Running without the single instance socket:" << socketProblem;
+    else if (singleinstance::ask(instanceName, QStringLiteral("show"), 2000).status ==
+             singleinstance::Answer::Status::Ok)
+        return 0;
+
+    AppBoxes boxes;
+    box::OpenError openError;
+    if (!boxes.open(documents, &openError))
+        return failOpening(openError);
+
+    const QString notificationError = initializeNotifications();
+    if (!notificationError.isEmpty())
+        return failStartup(notificationError,
+                           QStringLiteral("Orvelle 无法初始化提醒，因此没有启动。"));
+
+    ProviderScope scope(boxes.planEvents, boxes.settings);
+    ProviderScope::setCurrent(&scope);
+    registerProviderSingletons();
+    // The zone is read once (see localzone::pinSystemZone); a new one is followed from its file.
+    std::optional<ZoneFileWatcher> zoneWatcher;
+    if (const QString zoneFile = localzone::zoneFile(); !zoneFile.isEmpty()) {
+        zoneWatcher.emplace(zoneFile);
+        QObject::connect(&*zoneWatcher, &ZoneFileWatcher::changed, &scope.localZone(),
+                         &LocalZoneNotifier::follow);
+    }
+
+    QQmlApplicationEngine engine;
+    engine.load(QUrl(QStringLiteral("qrc:/Orvelle/shell/MyApp.qml")));
+    auto* window = engine.rootObjects().isEmpty()
+                       ? nullptr
+                       : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    if (!window)
+        return 1;
+
+    TrayController tray(window, *LinuxNotificationScheduler::desktop());
+    SingleInstanceServer instance(
+        [window] {
+            window->show();
+            window->raise();
+            window->requestActivate();
+        },
+        addingTo(scope));
+    if (QString error; !instanceName.isEmpty() && !instance.listen(instanceName, &error))
+        qWarning().noquote() << error;
+    ReminderKeeper reminders(scope.planEvents(), scope.reminderSettings(),
+                             NotificationService::instance());
+    // frameSwapped comes from the render thread; start on the UI thread after the first frame.
+    QObject::connect(
+        window, &QQuickWindow::frameSwapped, &reminders, [&reminders] { reminders.start(); },
+        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    return app.exec();
+}

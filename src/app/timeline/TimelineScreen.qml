@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Layouts
+import QtQuick.Controls
+import Orvelle
+
+// The third tab: the selected day as 24 hour rows of 80 px with the day's events laid over
+// them. The model decides which cards there are and where; this screen draws them.
+Rectangle {
+    id: screen
+
+    readonly property date firstPickerDay: new Date(2020, 0, 1)
+    readonly property date lastPickerDay: new Date(2030, 0, 1)
+
+    color: AppTheme.background
+
+    function getEventColor(important, urgent) {
+        if (important && urgent)
+            return AppTheme.dark ? "#5A1E1E" : "#FFCDD2"
+        if (important)
+            return AppTheme.dark ? "#1E3F66" : "#BBDEFB"
+        if (urgent)
+            return AppTheme.dark ? "#5B4A14" : "#FFF9C4"
+        return AppTheme.dark ? "#35393F" : "#E0E0E0"
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        DateStripWidget {
+            Layout.fillWidth: true
+            Layout.preferredHeight: 120
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.topMargin: 4
+            Layout.bottomMargin: 4
+            spacing: 4
+
+            Item { Layout.fillWidth: true }
+            IconButton {
+                objectName: "todayButton"
+                iconName: "today"
+                toolTipText: "回到今天"
+                onClicked: SelectedDateProvider.selectToday()
+            }
+            IconButton {
+                objectName: "calendarButton"
+                iconName: "calendar_month"
+                toolTipText: "打开日历"
+                onClicked: datePicker.openWith(SelectedDateProvider.value, screen.firstPickerDay,
+                                               screen.lastPickerDay)
+            }
+        }
+
+        Flickable {
+            id: timelineView
+            objectName: "timelineView"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            // Room above 00:00 and below 24:00 so the labels on the outer lines show whole.
+            contentHeight: timeline.height + 2 * timeline.y
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: ScrollBar {}
+
+            Item {
+                id: timeline
+                objectName: "timeline"
+                y: 8
+                width: timelineView.width
+                height: 24 * cards.hourHeight
+
+                Repeater {
+                    model: 24
+                    HourRow {
+                        required property int index
+                        objectName: "hourRow_" + index
+                        hour: index
+                        y: index * cards.hourHeight
+                        width: timeline.width
+                        onEventDropped: (eventId, hour) => cards.dropOnHour(eventId, hour)
+                    }
+                }
+
+                Repeater {
+                    model: TimelineModel { id: cards }
+                    TimelineCard {
+                        required property bool isImportant
+                        required property bool isUrgent
+                        objectName: "card_" + eventId
+                        x: 61 + 6
+                        width: timeline.width - x - 12
+                        quadrantColor: screen.getEventColor(isImportant, isUrgent)
+                    }
+                }
+            }
+        }
+    }
+
+    DatePickerDialog {
+        id: datePicker
+        objectName: "datePicker"
+        onDatePicked: date => SelectedDateProvider.value = date
+    }
+}
