@@ -16,3 +16,13 @@ function(orvelle_add_test)
         set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}")
     endif()
 endfunction()
+
+# orvelle_test_program(<test> <macro> <program>)
+# Builds <program> before <test> and defines <macro> as its path relative to the test binary's
+# folder, which the test resolves with builtProgram() ("support/built_program.h"). An absolute
+# path would make the test's object differ in every clone of the tree.
+function(orvelle_test_program test macro program)
+    target_compile_definitions(${test} PRIVATE
+        ${macro}="$<PATH:RELATIVE_PATH,$<TARGET_FILE:${program}>,$<TARGET_FILE_DIR:${test}>>")
+    add_dependencies(${test} ${program})
+endfunction()

@@ -5,6 +5,7 @@
 //   ORVELLE_CRASH_SEED=n      repeat a row with the seed in its name (and ORVELLE_CRASH_KILLS=50)
 #include "boxstore/box_store.h"
 #include "crash_schedule.h"
+#include "support/built_program.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -82,7 +83,7 @@ private slots:
         for (int run = 0; run < kills; ++run) {
             QProcess writer;
             writer.setProcessChannelMode(QProcess::SeparateChannels);
-            writer.start(QStringLiteral(CRASH_WRITER), {dir.path(), QString::number(run)});
+            writer.start(builtProgram(CRASH_WRITER), {dir.path(), QString::number(run)});
             QVERIFY(writer.waitForStarted());
             // Most kills land among acknowledged writes; every fifth may land anywhere, opening
             // (recovery, restoring a compaction) included, however slowly the machine starts it.

@@ -6,6 +6,7 @@
 #include "models/reminder_settings.h"
 #include "providers/app_boxes.h"
 #include "providers/plan_provider.h"
+#include "support/built_program.h"
 #include "support/local_zone.h"
 
 #include <QDir>
@@ -28,7 +29,7 @@ struct Run
 Run cli(const QStringList& args, const QByteArray& input = {})
 {
     QProcess process;
-    process.start(QStringLiteral(ORVELLE_CLI_PATH), args);
+    process.start(builtProgram(ORVELLE_CLI_PATH), args);
     process.write(input);
     process.closeWriteChannel();
     Run run;

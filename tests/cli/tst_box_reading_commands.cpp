@@ -1,5 +1,7 @@
 // Every command that reads the boxes fails at once with a clear error when something other than
 // a regular file stands in a box file's place; none of them may wait on a FIFO.
+#include "support/built_program.h"
+
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,7 +20,7 @@ Run runCli(const QStringList& args)
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(QStringLiteral(ORVELLE_CLI_PATH), args);
+    process.start(builtProgram(ORVELLE_CLI_PATH), args);
     process.write("{}"); // an empty export, for import
     process.closeWriteChannel();
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)

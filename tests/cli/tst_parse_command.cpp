@@ -1,3 +1,5 @@
+#include "support/built_program.h"
+
 #include <QProcess>
 #include <QTest>
 
@@ -15,7 +17,7 @@ struct Run
 Run runCli(const QStringList& args)
 {
     QProcess process;
-    process.start(QStringLiteral(ORVELLE_CLI_PATH), args);
+    process.start(builtProgram(ORVELLE_CLI_PATH), args);
     if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
         return {};
     return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};

@@ -1,3 +1,5 @@
+#include "support/built_program.h"
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -21,7 +23,7 @@ public:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.remove("DBUS_SESSION_BUS_ADDRESS");
         m_process.setProcessEnvironment(env);
-        m_process.start(QStringLiteral(ORVELLE_APP_PATH), {});
+        m_process.start(builtProgram(ORVELLE_APP_PATH), {});
     }
     ~AppProcess()
     {

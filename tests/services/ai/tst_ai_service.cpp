@@ -1,4 +1,5 @@
 #include "services/ai/ai_service.h"
+#include "support/built_program.h"
 #include "support/scripted_http_server.h"
 
 #include <QElapsedTimer>
@@ -520,7 +521,7 @@ void TestAiService::cliPrintsEachPieceAsAJsonLine()
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path());
     QProcess cli;
     cli.setProcessEnvironment(environment);
-    cli.start(QStringLiteral(ORVELLE_CLI_PATH),
+    cli.start(builtProgram(ORVELLE_CLI_PATH),
               {QStringLiteral("ask"), QStringLiteral("--base-url"), server.baseUrl().toString(),
                QStringLiteral("--model"), QStringLiteral("deepseek-ai/DeepSeek-R1-0528-Qwen3-8B"),
                QStringLiteral("  明天干什么  ")});

@@ -2,6 +2,7 @@
 #include "providers/app_boxes.h"
 #include "providers/plan_provider.h"
 #include "services/quickinput/single_instance.h"
+#include "support/built_program.h"
 #include "support/scratch_app.h"
 
 #include <QDeadlineTimer>
@@ -98,7 +99,7 @@ CliRun runCli(const QStringList& args)
 {
     QProcess cli;
     QSignalSpy finished(&cli, &QProcess::finished);
-    cli.start(QStringLiteral(ORVELLE_CLI_PATH), args);
+    cli.start(builtProgram(ORVELLE_CLI_PATH), args);
     if (!finished.wait(20000))
         return {};
     return {cli.exitCode(), QString::fromUtf8(cli.readAllStandardOutput()).trimmed(),
