@@ -1,76 +1,18 @@
 #pragma once
 
+#include "ai_confirmation_model.h"
 #include "ai_settings_model.h"
-#include "models/plan_event.h"
 
 #include <QAbstractListModel>
-#include <QDateTime>
 #include <QList>
 #include <QPointer>
-#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
-#include <optional>
-
 class AIService;
 class AiStream;
-class PlanEventsNotifier;
-
-// How a reply is shown and what it proposes. Pure, so tests fix the text.
-namespace aireply {
-
-// The content without its proposal blocks, trimmed.
-QString displayText(const QString& content);
-// The events of the first proposal block, each with a new id; empty when there is none or it
-// cannot be read (then "JSON Parse Error: ..." goes to the console).
-QList<PlanEvent> extractEvents(const QString& content);
-// An ISO 8601 date or date-time ("T" or a space between); local without a zone designator,
-// UTC with one. Nothing for anything else.
-std::optional<QDateTime> parseDateTime(const QString& text);
-// "{start} - {end}" with "MM-dd HH:mm" and "HH:mm" in local time, "待定" where there is none.
-QString timeRange(const PlanEvent& event);
-
-} // namespace aireply
-
-// The proposals of one reply while the confirmation dialog is open: every row starts ticked.
-class AiConfirmationModel : public QAbstractListModel
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by AiPlanningModel")
-    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
-public:
-    enum Role
-    {
-        TitleRole = Qt::UserRole + 1,
-        TimeRangeRole,
-        SelectedRole,
-    };
-
-    using QAbstractListModel::QAbstractListModel;
-
-    void setEvents(const QList<PlanEvent>& events);
-    // The ticked events in list order.
-    QList<PlanEvent> selectedEvents() const;
-
-    Q_INVOKABLE void toggle(int row);
-    // Adds the ticked events to the plan in list order and returns how many.
-    Q_INVOKABLE int confirm();
-    Q_INVOKABLE void clear() { setEvents({}); }
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-signals:
-    void countChanged();
-
-private:
-    QList<PlanEvent> m_events;
-    QSet<QString> m_selectedIds;
-};
 
 // The conversation of one AI planning screen: user requests and streamed replies, each reply
 // with its display text and proposals. Leaving the screen destroys it and cancels its streams.
