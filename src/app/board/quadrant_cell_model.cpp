@@ -5,23 +5,11 @@
 #include "providers/provider_scope.h"
 #include "providers/selected_date_provider.h"
 
-#include <QDebug>
-
 #include <algorithm>
 
 QuadrantCellModel::QuadrantCellModel(QObject* parent)
-    : QAbstractListModel(parent)
-{
-    ProviderScope* scope = ProviderScope::current();
-    if (!scope) {
-        qWarning() << "QuadrantCellModel: no provider scope";
-        return;
-    }
-    connect(&scope->planEvents(), &PlanEventsNotifier::stateChanged, this,
-            &QuadrantCellModel::rebuild);
-    connect(&scope->selectedDate(), &SelectedDateProvider::valueChanged, this,
-            &QuadrantCellModel::rebuild);
-}
+    : StoreListModel(Follows::StoreAndSelectedDay, parent)
+{}
 
 void QuadrantCellModel::setLabel(const QString& label)
 {
@@ -33,46 +21,27 @@ void QuadrantCellModel::setLabel(const QString& label)
     rebuild();
 }
 
-void QuadrantCellModel::componentComplete()
-{
-    m_complete = true;
-    rebuild();
-}
-
 QDateTime QuadrantCellModel::selectedDay() const
 {
-    return ProviderScope::current()->selectedDate().value();
+    return scope()->selectedDate().value();
 }
 
-void QuadrantCellModel::rebuild()
+void QuadrantCellModel::reload(ProviderScope& scope)
 {
-    ProviderScope* scope = ProviderScope::current();
-    if (!m_complete || !scope)
-        return;
-    const QDateTime s = selectedDay();
-    const QDateTime t = dayrules::day(scope->clock()());
-    const int oldCount = count();
-    beginResetModel();
-    m_events = board::cellEvents(scope->planEvents().state(), m_flags, s, t);
+    const QDateTime s = scope.selectedDate().value();
+    const QDateTime t = dayrules::day(scope.clock()());
+    m_events = board::cellEvents(scope.planEvents().state(), m_flags, s, t);
     m_timeTexts.clear();
     m_done.clear();
     for (const PlanEvent& event : m_events) {
         m_timeTexts.append(board::timeText(event, s));
         m_done.append(dayrules::doneOn(event, s));
     }
-    endResetModel();
-    if (count() != oldCount)
-        emit countChanged();
-}
-
-int QuadrantCellModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : count();
 }
 
 QVariant QuadrantCellModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= count())
+    if (!hasRow(index))
         return {};
     const PlanEvent& event = m_events[index.row()];
     switch (role) {
@@ -102,7 +71,7 @@ QHash<int, QByteArray> QuadrantCellModel::roleNames() const
 
 void QuadrantCellModel::toggleDone(const QString& eventId)
 {
-    PlanEventsNotifier& store = ProviderScope::current()->planEvents();
+    PlanEventsNotifier& store = scope()->planEvents();
     const auto event = store.find(eventId);
     if (!event)
         return;
@@ -114,7 +83,7 @@ void QuadrantCellModel::toggleDone(const QString& eventId)
 
 void QuadrantCellModel::dropOnCard(const QString& draggedId, const QString& targetId)
 {
-    PlanEventsNotifier& store = ProviderScope::current()->planEvents();
+    PlanEventsNotifier& store = scope()->planEvents();
     const auto dragged = store.find(draggedId);
     const auto target = std::find_if(m_events.cbegin(), m_events.cend(),
                                      [&](const PlanEvent& e) { return e.id() == targetId; });
@@ -127,14 +96,14 @@ void QuadrantCellModel::dropOnCard(const QString& draggedId, const QString& targ
 
 void QuadrantCellModel::dropOnEndZone(const QString& draggedId)
 {
-    PlanEventsNotifier& store = ProviderScope::current()->planEvents();
+    PlanEventsNotifier& store = scope()->planEvents();
     if (const auto dragged = store.find(draggedId))
         store.addEvent(board::dropOnEndZone(m_events, *dragged, m_flags));
 }
 
 void QuadrantCellModel::dropOnCell(const QString& draggedId)
 {
-    PlanEventsNotifier& store = ProviderScope::current()->planEvents();
+    PlanEventsNotifier& store = scope()->planEvents();
     if (const auto dragged = store.find(draggedId))
         store.addEvent(board::dropOnCell(*dragged, m_flags));
 }

@@ -1,20 +1,17 @@
 #pragma once
 
+#include "app/controls/store_list_model.h"
 #include "viewrules/board_rules.h"
 
-#include <QAbstractListModel>
-#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 // One quadrant cell of the board: its events on the selected day in cell order, and the store
 // operations its cards start. Rebuilt whenever the store or the selected day publishes.
-class QuadrantCellModel : public QAbstractListModel, public QQmlParserStatus
+class QuadrantCellModel : public StoreListModel
 {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged)
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
     enum Role
@@ -30,14 +27,9 @@ public:
 
     QString label() const { return m_label; }
     void setLabel(const QString& label);
-    int count() const { return int(m_events.size()); }
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-    void classBegin() override {}
-    void componentComplete() override;
 
     // Ticks or unticks the event for the selected day (a habit) or for good (anything else).
     Q_INVOKABLE void toggleDone(const QString& eventId);
@@ -52,10 +44,10 @@ public:
 
 signals:
     void labelChanged();
-    void countChanged();
 
 private:
-    void rebuild();
+    int rows() const override { return int(m_events.size()); }
+    void reload(ProviderScope& scope) override;
     QDateTime selectedDay() const;
 
     QString m_label;
@@ -63,5 +55,4 @@ private:
     QList<PlanEvent> m_events;
     QStringList m_timeTexts;
     QList<bool> m_done;
-    bool m_complete = false;
 };

@@ -1,19 +1,16 @@
 #pragma once
 
+#include "app/controls/store_list_model.h"
 #include "viewrules/calendar_rules.h"
 
-#include <QAbstractListModel>
-#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 // The calendar tab: the selected day's list (the rows) and the markers of the calendar's days.
 // Rebuilt whenever the store or the selected day publishes.
-class CalendarModel : public QAbstractListModel, public QQmlParserStatus
+class CalendarModel : public StoreListModel
 {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
     // Today by the clock, re-read at every rebuild like the list's T.
     Q_PROPERTY(QDateTime today READ today NOTIFY todayChanged)
 
@@ -31,14 +28,9 @@ public:
 
     explicit CalendarModel(QObject* parent = nullptr);
 
-    int count() const { return int(m_events.size()); }
     QDateTime today() const { return m_today; }
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-    void classBegin() override {}
-    void componentComplete() override;
 
     // How many events the calendar's event loader returns for the day.
     Q_INVOKABLE int markerCount(const QDateTime& day);
@@ -49,13 +41,14 @@ public:
     Q_INVOKABLE void setDone(const QString& eventId, bool done);
 
 signals:
-    void countChanged();
     void todayChanged();
     // The store changed, so every day's markers may have.
     void markersChanged();
 
 private:
-    void rebuild();
+    int rows() const override { return int(m_events.size()); }
+    void reload(ProviderScope& scope) override;
+    void reloaded(ProviderScope& scope) override;
     void onEventsChanged();
 
     QList<PlanEvent> m_events;
@@ -66,5 +59,4 @@ private:
     QDate m_markersFirst;
     QDate m_markersToday;
     QList<int> m_markers;
-    bool m_complete = false;
 };

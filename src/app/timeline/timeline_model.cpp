@@ -5,44 +5,19 @@
 #include "providers/provider_scope.h"
 #include "providers/selected_date_provider.h"
 
-#include <QDebug>
-
 TimelineModel::TimelineModel(QObject* parent)
-    : QAbstractListModel(parent)
-{
-    ProviderScope* scope = ProviderScope::current();
-    if (!scope) {
-        qWarning() << "TimelineModel: no provider scope";
-        return;
-    }
-    connect(&scope->planEvents(), &PlanEventsNotifier::stateChanged, this, &TimelineModel::rebuild);
-    connect(&scope->selectedDate(), &SelectedDateProvider::valueChanged, this,
-            &TimelineModel::rebuild);
-}
+    : StoreListModel(Follows::StoreAndSelectedDay, parent)
+{}
 
-void TimelineModel::componentComplete()
+void TimelineModel::reload(ProviderScope& scope)
 {
-    m_complete = true;
-    rebuild();
-}
-
-void TimelineModel::rebuild()
-{
-    ProviderScope* scope = ProviderScope::current();
-    if (!m_complete || !scope)
-        return;
-    const int oldCount = count();
-    beginResetModel();
-    m_cards = timeline::cards(scope->planEvents().state(), scope->selectedDate().value(),
-                              dayrules::day(scope->clock()()));
-    endResetModel();
-    if (count() != oldCount)
-        emit countChanged();
+    m_cards = timeline::cards(scope.planEvents().state(), scope.selectedDate().value(),
+                              dayrules::day(scope.clock()()));
 }
 
 void TimelineModel::dropOnHour(const QString& eventId, int hour)
 {
-    ProviderScope* scope = ProviderScope::current();
+    ProviderScope* scope = this->scope();
     if (!scope || hour < 0 || hour >= timeline::kHours)
         return;
     const std::optional<PlanEvent> event = scope->planEvents().find(eventId);
@@ -52,14 +27,9 @@ void TimelineModel::dropOnHour(const QString& eventId, int hour)
         timeline::movedToHour(*event, scope->selectedDate().value(), hour));
 }
 
-int TimelineModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : count();
-}
-
 QVariant TimelineModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= count())
+    if (!hasRow(index))
         return {};
     const timeline::Card& card = m_cards[index.row()];
     switch (role) {
