@@ -2,24 +2,12 @@
 
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
-#include "services/ai/ai_reply.h"
-
-void AiConfirmationModel::setEvents(const QList<PlanEvent>& events)
-{
-    beginResetModel();
-    m_events = events;
-    m_selectedIds.clear();
-    for (const PlanEvent& event : events)
-        m_selectedIds.insert(event.id());
-    endResetModel();
-    emit countChanged();
-}
 
 QList<PlanEvent> AiConfirmationModel::selectedEvents() const
 {
     QList<PlanEvent> selected;
-    for (const PlanEvent& event : m_events) {
-        if (m_selectedIds.contains(event.id()))
+    for (const PlanEvent& event : events()) {
+        if (!m_untickedIds.contains(event.id()))
             selected.append(event);
     }
     return selected;
@@ -27,11 +15,11 @@ QList<PlanEvent> AiConfirmationModel::selectedEvents() const
 
 void AiConfirmationModel::toggle(int row)
 {
-    if (row < 0 || row >= m_events.size())
+    if (row < 0 || row >= count())
         return;
-    const QString& id = m_events.at(row).id();
-    if (!m_selectedIds.remove(id))
-        m_selectedIds.insert(id);
+    const QString& id = events().at(row).id();
+    if (!m_untickedIds.remove(id))
+        m_untickedIds.insert(id);
     emit dataChanged(index(row), index(row), {SelectedRole});
 }
 
@@ -45,29 +33,18 @@ int AiConfirmationModel::confirm()
     return int(selected.size());
 }
 
-int AiConfirmationModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_events.size());
-}
-
 QVariant AiConfirmationModel::data(const QModelIndex& index, int role) const
 {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+    if (role != SelectedRole)
+        return AiProposalModel::data(index, role);
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const PlanEvent& event = m_events.at(index.row());
-    switch (role) {
-    case TitleRole:
-        return event.title();
-    case TimeRangeRole:
-        return aireply::timeRange(event);
-    case SelectedRole:
-        return m_selectedIds.contains(event.id());
-    default:
-        return {};
-    }
+    return !m_untickedIds.contains(events().at(index.row()).id());
 }
 
 QHash<int, QByteArray> AiConfirmationModel::roleNames() const
 {
-    return {{TitleRole, "title"}, {TimeRangeRole, "timeRange"}, {SelectedRole, "selected"}};
+    QHash<int, QByteArray> names = AiProposalModel::roleNames();
+    names.insert(SelectedRole, "selected");
+    return names;
 }

@@ -1,31 +1,26 @@
 #pragma once
 
-#include "models/plan_event.h"
+#include "ai_proposal_model.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
 // The proposals of one reply while the confirmation dialog is open: every row starts ticked.
-class AiConfirmationModel : public QAbstractListModel
+class AiConfirmationModel : public AiProposalModel
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Owned by AiPlanningModel")
-    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 public:
     enum Role
     {
-        TitleRole = Qt::UserRole + 1,
-        TimeRangeRole,
-        SelectedRole,
+        SelectedRole = FirstFreeRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using AiProposalModel::AiProposalModel;
 
-    void setEvents(const QList<PlanEvent>& events);
     // The ticked events in list order.
     QList<PlanEvent> selectedEvents() const;
 
@@ -34,14 +29,11 @@ public:
     Q_INVOKABLE int confirm();
     Q_INVOKABLE void clear() { setEvents({}); }
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
-signals:
-    void countChanged();
-
 private:
-    QList<PlanEvent> m_events;
-    QSet<QString> m_selectedIds;
+    void eventsReplaced() override { m_untickedIds.clear(); }
+
+    QSet<QString> m_untickedIds;
 };

@@ -7,28 +7,11 @@
 
 #include <utility>
 
-namespace {
-
-const QString kDefaultModel = QStringLiteral("Qwen/Qwen3-8B");
-
-QVariantList proposalRows(const QList<PlanEvent>& events)
-{
-    QVariantList rows;
-    for (const PlanEvent& event : events) {
-        rows.append(QVariantMap{{QStringLiteral("title"), event.title()},
-                                {QStringLiteral("timeRange"), aireply::timeRange(event)},
-                                {QStringLiteral("isUrgent"), event.isUrgent()}});
-    }
-    return rows;
-}
-
-} // namespace
-
 AiPlanningModel::AiPlanningModel(QObject* parent)
     : QAbstractListModel(parent)
     , m_service(new AIService(this, ProviderScope::current()->clock()))
 {
-    m_service->setModel(kDefaultModel);
+    m_service->setModel(AiModelChoices::defaultModel());
     connect(m_service, &AIService::modelChanged, this, &AiPlanningModel::modelChanged);
 }
 
@@ -51,16 +34,6 @@ QString AiPlanningModel::model() const
 void AiPlanningModel::setModel(const QString& model)
 {
     m_service->setModel(model);
-}
-
-QVariantList AiPlanningModel::modelChoices() const
-{
-    const auto choice = [](const QString& text, const QString& value) {
-        return QVariantMap{{QStringLiteral("text"), text}, {QStringLiteral("value"), value}};
-    };
-    return {choice(QStringLiteral("Qwen 3 (8B)"), kDefaultModel),
-            choice(QStringLiteral("DeepSeek R1 (Qwen3-8B)"),
-                   QStringLiteral("deepseek-ai/DeepSeek-R1-0528-Qwen3-8B"))};
 }
 
 void AiPlanningModel::setSettings(AiSettingsModel* settings)
@@ -108,8 +81,9 @@ void AiPlanningModel::startRequest(const QString& prompt)
     const int userRow = int(m_messages.size());
     const int replyRow = userRow + 1;
     beginInsertRows({}, userRow, replyRow);
-    m_messages.append({QStringLiteral("user"), prompt, aireply::displayText(prompt), {}, {}});
-    m_messages.append({QStringLiteral("ai"), QString(), QString(), QString(), {}});
+    m_messages.append({QStringLiteral("user"), prompt, aireply::displayText(prompt), {}, nullptr});
+    m_messages.append(
+        {QStringLiteral("ai"), QString(), QString(), QString(), new AiProposalModel(this)});
     endInsertRows();
     emit countChanged();
 
@@ -141,10 +115,9 @@ void AiPlanningModel::setContent(int row, const QString& content)
     message.displayText = aireply::displayText(content);
     if (message.role != u"user" && !content.isEmpty()) {
         message.replyHtml = inerthtml::fromMarkdown(message.displayText);
-        message.proposals = proposalRows(aireply::extractEvents(content));
+        message.proposals->setEvents(aireply::extractEvents(content));
     }
-    emit dataChanged(index(row), index(row),
-                     {ContentRole, DisplayTextRole, ReplyHtmlRole, ProposalsRole});
+    emit dataChanged(index(row), index(row), {ContentRole, DisplayTextRole, ReplyHtmlRole});
 }
 
 void AiPlanningModel::prepareConfirmation(int row)
@@ -178,7 +151,7 @@ QVariant AiPlanningModel::data(const QModelIndex& index, int role) const
     case IsUserRole:
         return message.role == u"user";
     case ProposalsRole:
-        return message.proposals;
+        return QVariant::fromValue(message.proposals);
     default:
         return {};
     }

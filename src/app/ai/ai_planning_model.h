@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ai_confirmation_model.h"
+#include "ai_model_choices.h"
+#include "ai_proposal_model.h"
 #include "ai_settings_model.h"
 
 #include <QAbstractListModel>
@@ -8,7 +10,6 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 class AIService;
@@ -21,7 +22,7 @@ class AiPlanningModel : public QAbstractListModel
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString model READ model WRITE setModel NOTIFY modelChanged)
-    Q_PROPERTY(QVariantList modelChoices READ modelChoices CONSTANT)
+    Q_PROPERTY(AiModelChoices* modelChoices READ modelChoices CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
     Q_PROPERTY(AiSettingsModel* settings READ settings WRITE setSettings NOTIFY settingsChanged)
@@ -34,7 +35,7 @@ public:
         DisplayTextRole,
         ReplyHtmlRole,
         IsUserRole,
-        ProposalsRole,
+        ProposalsRole, // a reply's AiProposalModel; null for a request
     };
 
     explicit AiPlanningModel(QObject* parent = nullptr);
@@ -42,7 +43,7 @@ public:
 
     QString model() const;
     void setModel(const QString& model);
-    QVariantList modelChoices() const;
+    AiModelChoices* modelChoices() { return &m_modelChoices; }
     bool loading() const { return !m_streams.isEmpty(); }
     AiSettingsModel* settings() const { return m_settings; }
     void setSettings(AiSettingsModel* settings);
@@ -74,7 +75,7 @@ private:
         QString displayText;
         // A reply's display text with its Markdown look, as HTML that loads nothing.
         QString replyHtml;
-        QVariantList proposals;
+        AiProposalModel* proposals; // owned by this model
     };
 
     void dispatch(const QString& prompt);
@@ -89,5 +90,6 @@ private:
     QList<QPointer<AiStream>> m_streams;
     // Requests made before the secret store answered.
     QStringList m_waitingPrompts;
+    AiModelChoices m_modelChoices;
     AiConfirmationModel m_confirmation;
 };

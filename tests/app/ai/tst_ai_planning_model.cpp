@@ -180,11 +180,15 @@ void TestAiPlanningModel::aReplyGrowsAndShowsItsProposalOnceTheBlockCloses()
     QCOMPARE(reply.data(AiPlanningModel::ContentRole).toString(), QString());
 
     // Piece by piece: the open block is text until its closing fence arrives.
+    const auto proposalsOf = [](const QModelIndex& at) {
+        return qvariant_cast<AiProposalModel*>(at.data(AiPlanningModel::ProposalsRole));
+    };
+    QVERIFY(!proposalsOf(user));
     QStringList shown;
     QList<int> proposals;
     connect(model.get(), &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& at) {
         shown.append(at.data(AiPlanningModel::DisplayTextRole).toString());
-        proposals.append(int(at.data(AiPlanningModel::ProposalsRole).toList().size()));
+        proposals.append(proposalsOf(at)->rowCount());
     });
     QTRY_VERIFY_WITH_TIMEOUT(!model->loading(), 5000);
     QCOMPARE(shown.size(), 4);
@@ -192,9 +196,10 @@ void TestAiPlanningModel::aReplyGrowsAndShowsItsProposalOnceTheBlockCloses()
     QVERIFY(shown.at(2).contains(QStringLiteral("```json")));
     QCOMPARE(shown.at(3), QStringLiteral("好的，安排如下："));
     QCOMPARE(proposals, (QList<int>{0, 0, 0, 1}));
-    const QVariantMap card = reply.data(AiPlanningModel::ProposalsRole).toList().first().toMap();
-    QCOMPARE(card.value("title").toString(), QStringLiteral("写周报"));
-    QCOMPARE(card.value("timeRange").toString(), QStringLiteral("03-11 09:00 - 待定"));
+    const QModelIndex card = proposalsOf(reply)->index(0);
+    QCOMPARE(card.data(AiProposalModel::TitleRole).toString(), QStringLiteral("写周报"));
+    QCOMPARE(card.data(AiProposalModel::TimeRangeRole).toString(),
+             QStringLiteral("03-11 09:00 - 待定"));
     QCOMPARE(loading.count(), 2);
 
     // The request carries only this text, and the system prompt has the scope's date.
