@@ -9,9 +9,10 @@ import Orvelle
 Rectangle {
     id: screen
 
-    // The event being carried, or "" when no drag is under way, and where it is held.
+    // The event being carried, or "" when no drag is under way, and where it is held (window
+    // coordinates).
     property string draggedEventId: ""
-    property point dragPoint
+    property point dragScenePoint
 
     readonly property var quadrants: [
         { label: "重要且紧急", icon: "warning", light: "#FFCDD2", dark: "#5A1E1E" },
@@ -24,15 +25,16 @@ Rectangle {
 
     color: AppTheme.background
 
-    function startDrag(eventId, title, point) {
+    function startDrag(eventId, title, scenePoint) {
         floatingCard.title = title
         floatingCard.eventId = eventId
-        moveDrag(point)
+        moveDrag(scenePoint)
         draggedEventId = eventId
         floatingCard.Drag.active = true
     }
-    function moveDrag(point) {
-        dragPoint = point
+    function moveDrag(scenePoint) {
+        dragScenePoint = scenePoint
+        const point = screen.mapFromItem(null, scenePoint.x, scenePoint.y)
         floatingCard.x = point.x - floatingCard.width / 2
         floatingCard.y = point.y - floatingCard.height / 2
     }
@@ -139,7 +141,14 @@ Rectangle {
                     y: Math.floor(index / 2) * (grid.cellHeight + grid.gap)
                     width: grid.cellWidth
                     height: grid.cellHeight
-                    board: screen
+                    draggedEventId: screen.draggedEventId
+                    dragScenePoint: screen.dragScenePoint
+                    onDragStarted: (eventId, title, scenePoint) =>
+                                   screen.startDrag(eventId, title, scenePoint)
+                    onDragMoved: scenePoint => screen.moveDrag(scenePoint)
+                    onDragEnded: dropIt => screen.endDrag(dropIt)
+                    onEditRequested: eventId => screen.showEditEventDialog(eventId)
+                    onScrolledUnderDrag: screen.recheckDropTarget()
                     label: modelData.label
                     iconName: modelData.icon
                     color: AppTheme.dark ? modelData.dark : modelData.light
@@ -189,6 +198,7 @@ Rectangle {
     }
     EventEditDialog {
         id: editDialog
+        objectName: "editDialog"
         calendarForm: false
     }
     AddEventDialog {

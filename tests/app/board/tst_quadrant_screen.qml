@@ -202,6 +202,23 @@ Item {
             verify(!findChild(screen, "floatingCard").visible)
         }
 
+        function test_titleAndPencilOpenTheEditDialog() {
+            QmlTestFixture.addEvent({ title: "改我", isImportant: true, isUrgent: true })
+            QmlTestFixture.addEvent({ title: "别的", isImportant: false, isUrgent: false })
+            show()
+            const dialog = findChild(screen, "editDialog")
+            mouseClick(findChild(cardOf("改我"), "editButton"))
+            tryVerify(() => dialog.opened)
+            compare(dialog.model.title, "改我")
+            dialog.close()
+            tryVerify(() => !dialog.visible)
+            mouseClick(findChild(cardOf("别的"), "cardTitle"))
+            tryVerify(() => dialog.opened)
+            compare(dialog.model.title, "别的")
+            dialog.close()
+            tryVerify(() => !dialog.visible)
+        }
+
         function test_tickingAHabitMarksOnlyTheSelectedDay() {
             const id = QmlTestFixture.addEvent({ title: "跑步", isHabit: true, isImportant: true,
                                                  startTime: new Date(2025, 2, 1, 7, 0),
