@@ -4,8 +4,6 @@
 #include "providers/provider_scope.h"
 #include "viewrules/habit_streaks_rules.h"
 
-#include <QVariantList>
-
 HabitStreaksModel::HabitStreaksModel(QObject* parent)
     : StoreListModel(Follows::Store, parent)
 {}
@@ -38,12 +36,8 @@ QVariant HabitStreaksModel::data(const QModelIndex& index, int role) const
         return records::isCheckedToday(habit, m_now);
     case LatestLabelsRole:
         return records::latestLabels(habit);
-    case CheckInCalendarRole: {
-        QVariantList days;
-        for (bool checked : records::checkInCalendar(habit, m_now))
-            days.append(checked);
-        return days;
-    }
+    case CheckInCalendarRole:
+        return QVariant::fromValue(records::checkInCalendar(habit, m_now));
     default:
         return {};
     }
