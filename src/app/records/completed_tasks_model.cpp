@@ -5,8 +5,6 @@
 
 #include <QColor>
 
-#include <utility>
-
 CompletedTasksModel::CompletedTasksModel(QObject* parent)
     : StoreListModel(Follows::Store, parent)
 {}
@@ -17,9 +15,8 @@ void CompletedTasksModel::reload(ProviderScope& scope)
     for (const records::CompletedDay& day :
          records::completedDays(scope.planEvents().state(), scope.clock()())) {
         const QString heading = records::dayHeading(day.day);
-        bool firstOfDay = true;
         for (const records::CompletedEntry& entry : day.entries)
-            m_rows.append({entry, heading, std::exchange(firstOfDay, false)});
+            m_rows.append({entry, heading});
     }
 }
 
@@ -44,8 +41,6 @@ QVariant CompletedTasksModel::data(const QModelIndex& index, int role) const
         return QColor::fromRgba(records::stripeColor(event));
     case HeadingRole:
         return row.heading;
-    case FirstOfDayRole:
-        return row.firstOfDay;
     default:
         return {};
     }
@@ -56,5 +51,5 @@ QHash<int, QByteArray> CompletedTasksModel::roleNames() const
     return {{EventIdRole, "eventId"},         {TitleRole, "title"},
             {SuffixRole, "suffix"},           {IsCheckinRole, "isCheckin"},
             {CheckinDateRole, "checkinDate"}, {StripeColorRole, "stripeColor"},
-            {HeadingRole, "heading"},         {FirstOfDayRole, "firstOfDay"}};
+            {HeadingRole, "heading"}};
 }

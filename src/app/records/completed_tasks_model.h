@@ -5,8 +5,8 @@
 
 #include <QtQml/qqmlregistration.h>
 
-// The completed tasks tab: one row per completed task or habit check-in, newest day first; the
-// first row of a day carries the day's heading. "Now" is read at each rebuild.
+// The completed tasks tab: one row per completed task or habit check-in, newest day first, each
+// with its day's heading for the view's sections. "Now" is read at each rebuild.
 class CompletedTasksModel : public StoreListModel
 {
     Q_OBJECT
@@ -23,7 +23,6 @@ public:
         CheckinDateRole, // the checked-in day; invalid for a task
         StripeColorRole,
         HeadingRole,
-        FirstOfDayRole,
     };
 
     explicit CompletedTasksModel(QObject* parent = nullptr);
@@ -36,7 +35,6 @@ private:
     {
         records::CompletedEntry entry;
         QString heading;
-        bool firstOfDay;
     };
 
     int rows() const override { return int(m_rows.size()); }
