@@ -14,15 +14,6 @@ Rectangle {
 
     color: AppTheme.background
 
-    function getEventColor(important, urgent) {
-        if (important && urgent)
-            return AppTheme.dark ? "#5A1E1E" : "#F44336"
-        if (important)
-            return AppTheme.dark ? "#1E3F66" : "#2196F3"
-        if (urgent)
-            return AppTheme.dark ? "#5B4A14" : "#FFC107"
-        return AppTheme.dark ? "#35393F" : "#9E9E9E"
-    }
     function showEditEventDialog(eventId) {
         editDialog.openFor(eventId)
     }
@@ -31,6 +22,7 @@ Rectangle {
 
     CalendarModel {
         id: dayModel
+        dark: AppTheme.dark
         onMarkersChanged: calendar.refreshMarkers()
     }
 
@@ -95,11 +87,8 @@ Rectangle {
                 visible: dayModel.count > 0
                 model: dayModel
                 delegate: CalendarEventItem {
-                    required property bool isImportant
-                    required property bool isUrgent
                     objectName: "item_" + eventId
                     width: dayList.width
-                    barColor: screen.getEventColor(isImportant, isUrgent)
                     onDoneToggled: (eventId, done) => dayModel.setDone(eventId, done)
                     onEditRequested: eventId => screen.showEditEventDialog(eventId)
                 }

@@ -13,16 +13,6 @@ Rectangle {
 
     color: AppTheme.background
 
-    function getEventColor(important, urgent) {
-        if (important && urgent)
-            return AppTheme.dark ? "#5A1E1E" : "#FFCDD2"
-        if (important)
-            return AppTheme.dark ? "#1E3F66" : "#BBDEFB"
-        if (urgent)
-            return AppTheme.dark ? "#5B4A14" : "#FFF9C4"
-        return AppTheme.dark ? "#35393F" : "#E0E0E0"
-    }
-
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -88,14 +78,14 @@ Rectangle {
                 }
 
                 Repeater {
-                    model: TimelineModel { id: cards }
+                    model: TimelineModel {
+                        id: cards
+                        dark: AppTheme.dark
+                    }
                     TimelineCard {
-                        required property bool isImportant
-                        required property bool isUrgent
                         objectName: "card_" + eventId
                         x: 61 + 6
                         width: timeline.width - x - 12
-                        quadrantColor: screen.getEventColor(isImportant, isUrgent)
                     }
                 }
             }

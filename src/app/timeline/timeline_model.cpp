@@ -1,10 +1,12 @@
 #include "timeline_model.h"
 
 #include "models/day_rules.h"
+#include "models/quadrant_colors.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 #include "providers/selected_date_provider.h"
 
+#include <QColor>
 #include <QDebug>
 
 TimelineModel::TimelineModel(QObject* parent)
@@ -38,6 +40,16 @@ void TimelineModel::rebuild()
     endResetModel();
     if (count() != oldCount)
         emit countChanged();
+}
+
+void TimelineModel::setDark(bool dark)
+{
+    if (dark == m_dark)
+        return;
+    m_dark = dark;
+    emit darkChanged();
+    if (count() > 0)
+        emit dataChanged(index(0), index(count() - 1), {QuadrantColorRole});
 }
 
 void TimelineModel::dropOnHour(const QString& eventId, int hour)
@@ -83,10 +95,8 @@ QVariant TimelineModel::data(const QModelIndex& index, int role) const
         return card.event.isCountdown();
     case IsHabitRole:
         return card.event.isHabit();
-    case IsImportantRole:
-        return card.event.isImportant();
-    case IsUrgentRole:
-        return card.event.isUrgent();
+    case QuadrantColorRole:
+        return QColor::fromRgba(quadrant::fillColor(quadrant::of(card.event), m_dark));
     default:
         return {};
     }
@@ -105,7 +115,6 @@ QHash<int, QByteArray> TimelineModel::roleNames() const
         {DoneRole, "done"},
         {IsCountdownRole, "isCountdown"},
         {IsHabitRole, "isHabit"},
-        {IsImportantRole, "isImportant"},
-        {IsUrgentRole, "isUrgent"},
+        {QuadrantColorRole, "quadrantColor"},
     };
 }

@@ -15,6 +15,8 @@ class TimelineModel : public QAbstractListModel, public QQmlParserStatus
     QML_ELEMENT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(qreal hourHeight MEMBER kHourHeight CONSTANT)
+    // The appearance in force (AppTheme.dark), which the quadrant colours follow.
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
 
 public:
     static constexpr qreal kHourHeight = timeline::kHourHeight;
@@ -32,13 +34,14 @@ public:
         DoneRole,
         IsCountdownRole,
         IsHabitRole,
-        IsImportantRole,
-        IsUrgentRole,
+        QuadrantColorRole, // the card's fill
     };
 
     explicit TimelineModel(QObject* parent = nullptr);
 
     int count() const { return int(m_cards.size()); }
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -51,10 +54,12 @@ public:
 
 signals:
     void countChanged();
+    void darkChanged();
 
 private:
     void rebuild();
 
     QList<timeline::Card> m_cards;
+    bool m_dark = false;
     bool m_complete = false;
 };

@@ -26,6 +26,10 @@ Item {
             QmlTestFixture.reset()
         }
 
+        function cleanup() {
+            AppTheme.dark = false
+        }
+
         function show() {
             screen = createTemporaryObject(screenComponent, root)
             verify(screen)
@@ -83,6 +87,21 @@ Item {
             compare(findChild(item(id), "locationText").text, "会议室")
             verify(!findChild(screen, "emptyText").visible)
             verify(cell(2025, 3, 12).isSelected)
+        }
+
+        // A list item's bar takes its quadrant's colour and follows the appearance in force.
+        function test_barColoursFollowTheQuadrantAndTheAppearance() {
+            const bothId = QmlTestFixture.addEvent({ title: "急事", isImportant: true, isUrgent: true,
+                                                     startTime: new Date(2025, 2, 10, 9, 0) })
+            const urgentId = QmlTestFixture.addEvent({ title: "电话", isUrgent: true,
+                                                       startTime: new Date(2025, 2, 10, 12, 0) })
+            show()
+            tryVerify(() => item(bothId) !== null && item(urgentId) !== null)
+            compare(item(bothId).barColor.toString(), "#f44336")
+            compare(item(urgentId).barColor.toString(), "#ffc107")
+            AppTheme.dark = true
+            compare(item(bothId).barColor.toString(), "#5a1e1e")
+            compare(item(urgentId).barColor.toString(), "#5b4a14")
         }
 
         function test_neighbouringMonthDayIsSelectable() {
