@@ -9,9 +9,8 @@ Item {
     id: quadrantCell
 
     required property Item board
-    property string label
+    property int quadrant
     property string iconName
-    property color color
 
     // Which inner target shows its hover look; at most one does.
     property string hoveredCardId: ""
@@ -23,7 +22,8 @@ Item {
 
     QuadrantCellModel {
         id: cellModel
-        label: quadrantCell.label
+        quadrant: quadrantCell.quadrant
+        dark: AppTheme.dark
     }
 
     Shadow {
@@ -36,7 +36,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 20
-        color: AppTheme.withAlpha(quadrantCell.color, quadrantCell.dropHovered ? 0.85 : 0.95)
+        color: AppTheme.withAlpha(cellModel.color, quadrantCell.dropHovered ? 0.85 : 0.95)
     }
 
     DropArea {
@@ -72,7 +72,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Text {
-                    text: quadrantCell.label
+                    text: cellModel.label
                     font.bold: true
                     font.pixelSize: 14
                     color: AppTheme.onSurface

@@ -233,9 +233,9 @@ Item {
             compare(findChild(light, "check").opacity, 0)
             compare(findChild(dark, "check").opacity, 1)
             // The cells follow the brightness of the theme in force (the app root sets it).
-            compare(cell(0).color.toString(), "#ffcdd2")
+            compare(cell(0).model.color.toString(), "#ffcdd2")
             AppTheme.dark = true
-            compare(cell(0).color.toString(), "#5a1e1e")
+            compare(cell(0).model.color.toString(), "#5a1e1e")
             AppTheme.dark = false
         }
     }
