@@ -19,8 +19,6 @@ Rectangle {
         { quadrant: Quadrant.UrgentNotImportant, icon: "bolt" },
         { quadrant: Quadrant.NotImportantNotUrgent, icon: "local_cafe" }
     ]
-    readonly property date firstPickerDay: new Date(2020, 0, 1)
-    readonly property date lastPickerDay: new Date(2030, 0, 1)
 
     color: AppTheme.background
 
@@ -55,7 +53,7 @@ Rectangle {
         editDialog.openFor(eventId)
     }
     function showDatePicker(selected) {
-        datePicker.openWith(selected, firstPickerDay, lastPickerDay)
+        datePicker.openWith(selected, DayRanges.planFirst, DayRanges.planLast)
     }
 
     ColumnLayout {
@@ -184,6 +182,7 @@ Rectangle {
 
     DatePickerDialog {
         id: datePicker
+        objectName: "datePicker"
         onDatePicked: date => SelectedDateProvider.value = date
     }
     EventEditDialog {

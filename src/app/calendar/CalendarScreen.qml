@@ -55,8 +55,8 @@ Rectangle {
                 objectName: "monthCalendar"
                 anchors.fill: parent
                 anchors.margins: 8
-                firstDay: new Date(2020, 9, 16)
-                lastDay: new Date(2030, 2, 14)
+                firstDay: DayRanges.calendarFirst
+                lastDay: DayRanges.calendarLast
                 focusedDay: screen.focusedDay
                 selectedDay: SelectedDateProvider.value
                 today: dayModel.today

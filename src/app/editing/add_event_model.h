@@ -1,7 +1,7 @@
 #pragma once
 
 #include "viewrules/add_event_state.h"
-#include "viewrules/start_end_picks.h"
+#include "viewrules/pick_ranges.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -40,8 +40,8 @@ public:
     void setUrgent(bool urgent);
     QString startText() const { return m_state.startText(); }
     QString endText() const { return m_state.endText(); }
-    static QDateTime firstPickDay() { return startend::firstPickDay(); }
-    static QDateTime lastPickDay() { return startend::lastPickDay(); }
+    static QDateTime firstPickDay() { return pickranges::planDays().first; }
+    static QDateTime lastPickDay() { return pickranges::planDays().last; }
 
 signals:
     void changed();

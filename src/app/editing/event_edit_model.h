@@ -1,7 +1,7 @@
 #pragma once
 
 #include "viewrules/event_edit_state.h"
-#include "viewrules/start_end_picks.h"
+#include "viewrules/pick_ranges.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -53,8 +53,8 @@ public:
     QString deadlineText() const;
     QString startText() const;
     QString endText() const;
-    static QDateTime firstPickDay() { return startend::firstPickDay(); }
-    static QDateTime lastPickDay() { return startend::lastPickDay(); }
+    static QDateTime firstPickDay() { return pickranges::planDays().first; }
+    static QDateTime lastPickDay() { return pickranges::planDays().last; }
 
 signals:
     void changed();

@@ -8,9 +8,6 @@ import Orvelle
 Rectangle {
     id: screen
 
-    readonly property date firstPickerDay: new Date(2020, 0, 1)
-    readonly property date lastPickerDay: new Date(2030, 0, 1)
-
     color: AppTheme.background
 
     ColumnLayout {
@@ -41,8 +38,8 @@ Rectangle {
                 objectName: "calendarButton"
                 iconName: "calendar_month"
                 toolTipText: "打开日历"
-                onClicked: datePicker.openWith(SelectedDateProvider.value, screen.firstPickerDay,
-                                               screen.lastPickerDay)
+                onClicked: datePicker.openWith(SelectedDateProvider.value, DayRanges.planFirst,
+                                               DayRanges.planLast)
             }
         }
 

@@ -217,6 +217,20 @@ Item {
             tryVerify(() => !findChild(cardOf("跑步"), "doneBox").checked)
         }
 
+        function test_calendarButtonPicksTheSelectedDay() {
+            show()
+            SelectedDateProvider.value = new Date(2025, 2, 14)
+            mouseClick(findChild(screen, "calendarButton"))
+            const picker = findChild(screen, "datePicker")
+            tryVerify(() => picker.opened)
+            compare(picker.selectedDate, new Date(2025, 2, 14))
+            compare(picker.firstDate, new Date(2020, 0, 1))
+            compare(picker.lastDate, new Date(2030, 0, 1))
+            picker.datePicked(new Date(2025, 5, 1))
+            compare(SelectedDateProvider.value, new Date(2025, 5, 1))
+            picker.close()
+        }
+
         function test_appearanceMenuCheckMarks() {
             show()
             const button = findChild(screen, "appearanceButton")

@@ -111,6 +111,19 @@ Item {
                       && SelectedDateProvider.value.getDate() === 2)
         }
 
+        function test_onlyDaysFrom2020_10_16To2030_03_14AreSelectable() {
+            SelectedDateProvider.value = new Date(2020, 9, 20)
+            show()
+            settle()
+            verify(!cell(2020, 10, 15).selectable)
+            verify(cell(2020, 10, 16).selectable)
+            SelectedDateProvider.value = new Date(2030, 2, 10)
+            screen.focusedDay = SelectedDateProvider.value
+            settle()
+            verify(cell(2030, 3, 14).selectable)
+            verify(!cell(2030, 3, 15).selectable)
+        }
+
         function test_formButtonAndPagesKeepTheScreenState() {
             show()
             const button = findChild(calendar, "formatButton")

@@ -138,6 +138,8 @@ Item {
             const picker = findChild(screen, "datePicker")
             tryVerify(() => picker.opened)
             compare(picker.selectedDate.getDate(), 10)
+            compare(picker.firstDate, new Date(2020, 0, 1))
+            compare(picker.lastDate, new Date(2030, 0, 1))
             picker.close()
         }
     }
