@@ -217,7 +217,7 @@ Subject TestListModels::subject(const QString& name, ScratchApp& app)
     const auto byTheStore = [&app](Operation operation) { changeThePlan(app, operation); };
     if (name == "board cell") {
         auto model = std::make_unique<QuadrantCellModel>();
-        model->setLabel(QStringLiteral("重要且紧急"));
+        model->setQuadrant(QuadrantEnum::ImportantUrgent);
         return {completed(std::move(model)), byTheStore};
     }
     if (name == "calendar day list")

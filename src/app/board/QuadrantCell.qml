@@ -12,9 +12,8 @@ Item {
     // The event being carried on the board, or "", and where it is held (window coordinates).
     property string draggedEventId: ""
     property point dragScenePoint
-    property string label
+    property int quadrant
     property string iconName
-    property color color
 
     // Which inner target shows its hover look; at most one does.
     property string hoveredCardId: ""
@@ -33,7 +32,8 @@ Item {
 
     QuadrantCellModel {
         id: cellModel
-        label: quadrantCell.label
+        quadrant: quadrantCell.quadrant
+        dark: AppTheme.dark
     }
 
     Shadow {
@@ -46,7 +46,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 20
-        color: AppTheme.withAlpha(quadrantCell.color, quadrantCell.dropHovered ? 0.85 : 0.95)
+        color: AppTheme.withAlpha(cellModel.color, quadrantCell.dropHovered ? 0.85 : 0.95)
     }
 
     DropArea {
@@ -82,7 +82,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Text {
-                    text: quadrantCell.label
+                    text: cellModel.label
                     font.bold: true
                     font.pixelSize: 14
                     color: AppTheme.onSurface

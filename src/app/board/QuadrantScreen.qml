@@ -15,13 +15,11 @@ Rectangle {
     property point dragScenePoint
 
     readonly property var quadrants: [
-        { label: "重要且紧急", icon: "warning", light: "#FFCDD2", dark: "#5A1E1E" },
-        { label: "重要不紧急", icon: "star_border", light: "#BBDEFB", dark: "#1E3F66" },
-        { label: "紧急不重要", icon: "bolt", light: "#FFF9C4", dark: "#5B4A14" },
-        { label: "不重要不紧急", icon: "local_cafe", light: "#E0E0E0", dark: "#35393F" }
+        { quadrant: Quadrant.ImportantUrgent, icon: "warning" },
+        { quadrant: Quadrant.ImportantNotUrgent, icon: "star_border" },
+        { quadrant: Quadrant.UrgentNotImportant, icon: "bolt" },
+        { quadrant: Quadrant.NotImportantNotUrgent, icon: "local_cafe" }
     ]
-    readonly property date firstPickerDay: new Date(2020, 0, 1)
-    readonly property date lastPickerDay: new Date(2030, 0, 1)
 
     color: AppTheme.background
 
@@ -57,7 +55,7 @@ Rectangle {
         editDialog.openFor(eventId)
     }
     function showDatePicker(selected) {
-        datePicker.openWith(selected, firstPickerDay, lastPickerDay)
+        datePicker.openWith(selected, DayRanges.planFirst, DayRanges.planLast)
     }
 
     ColumnLayout {
@@ -149,9 +147,8 @@ Rectangle {
                     onDragEnded: dropIt => screen.endDrag(dropIt)
                     onEditRequested: eventId => screen.showEditEventDialog(eventId)
                     onScrolledUnderDrag: screen.recheckDropTarget()
-                    label: modelData.label
+                    quadrant: modelData.quadrant
                     iconName: modelData.icon
-                    color: AppTheme.dark ? modelData.dark : modelData.light
                 }
             }
         }
@@ -194,6 +191,7 @@ Rectangle {
 
     DatePickerDialog {
         id: datePicker
+        objectName: "datePicker"
         onDatePicked: date => SelectedDateProvider.value = date
     }
     EventEditDialog {

@@ -1,6 +1,7 @@
 #include "quadrant_cell_model.h"
 
 #include "models/day_rules.h"
+#include "models/quadrant_colors.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 #include "providers/selected_date_provider.h"
@@ -11,14 +12,34 @@ QuadrantCellModel::QuadrantCellModel(QObject* parent)
     : StoreListModel(Follows::StoreAndSelectedDay, parent)
 {}
 
-void QuadrantCellModel::setLabel(const QString& label)
+void QuadrantCellModel::setQuadrant(QuadrantEnum::Type quadrant)
 {
-    if (label == m_label)
+    const QuadrantType q = QuadrantType(quadrant);
+    if (q == m_quadrant)
         return;
-    m_label = label;
-    m_flags = board::flagsFromLabel(label);
-    emit labelChanged();
+    m_quadrant = q;
+    emit quadrantChanged();
+    emit colorChanged();
     rebuild();
+}
+
+QString QuadrantCellModel::label() const
+{
+    return quadrant::label(m_quadrant);
+}
+
+void QuadrantCellModel::setDark(bool dark)
+{
+    if (dark == m_dark)
+        return;
+    m_dark = dark;
+    emit darkChanged();
+    emit colorChanged();
+}
+
+QColor QuadrantCellModel::color() const
+{
+    return QColor::fromRgba(quadrant::fillColor(m_quadrant, m_dark));
 }
 
 QDateTime QuadrantCellModel::selectedDay() const
@@ -30,7 +51,7 @@ void QuadrantCellModel::reload(ProviderScope& scope)
 {
     const QDateTime s = scope.selectedDate().value();
     const QDateTime t = dayrules::day(scope.clock()());
-    m_events = board::cellEvents(scope.planEvents().state(), m_flags, s, t);
+    m_events = board::cellEvents(scope.planEvents().state(), m_quadrant, s, t);
     m_timeTexts.clear();
     m_done.clear();
     for (const PlanEvent& event : m_events) {
@@ -90,7 +111,7 @@ void QuadrantCellModel::dropOnCard(const QString& draggedId, const QString& targ
     if (!dragged || target == m_events.cend())
         return;
     const int p = int(target - m_events.cbegin());
-    for (const PlanEvent& event : board::dropOnCard(m_events, *dragged, p, m_flags))
+    for (const PlanEvent& event : board::dropOnCard(m_events, *dragged, p, m_quadrant))
         store.addEvent(event);
 }
 
@@ -98,12 +119,12 @@ void QuadrantCellModel::dropOnEndZone(const QString& draggedId)
 {
     PlanEventsNotifier& store = scope()->planEvents();
     if (const auto dragged = store.find(draggedId))
-        store.addEvent(board::dropOnEndZone(m_events, *dragged, m_flags));
+        store.addEvent(board::dropOnEndZone(m_events, *dragged, m_quadrant));
 }
 
 void QuadrantCellModel::dropOnCell(const QString& draggedId)
 {
     PlanEventsNotifier& store = scope()->planEvents();
     if (const auto dragged = store.find(draggedId))
-        store.addEvent(board::dropOnCell(*dragged, m_flags));
+        store.addEvent(board::dropOnCell(*dragged, m_quadrant));
 }

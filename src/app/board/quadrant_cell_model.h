@@ -1,17 +1,24 @@
 #pragma once
 
 #include "app/controls/store_list_model.h"
+#include "quadrant_enum.h"
 #include "viewrules/board_rules.h"
 
+#include <QColor>
 #include <QtQml/qqmlregistration.h>
 
-// One quadrant cell of the board: its events on the selected day in cell order, and the store
-// operations its cards start. Rebuilt whenever the store or the selected day publishes.
+// One quadrant cell of the board: its label and colour, its events on the selected day in cell
+// order, and the store operations its cards start. Rebuilt whenever the store or the selected day
+// publishes.
 class QuadrantCellModel : public StoreListModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged)
+    Q_PROPERTY(QuadrantEnum::Type quadrant READ quadrant WRITE setQuadrant NOTIFY quadrantChanged)
+    Q_PROPERTY(QString label READ label NOTIFY quadrantChanged)
+    // The appearance in force (AppTheme.dark), which the colour follows.
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
+    Q_PROPERTY(QColor color READ color NOTIFY colorChanged)
 
 public:
     enum Role
@@ -25,8 +32,12 @@ public:
 
     explicit QuadrantCellModel(QObject* parent = nullptr);
 
-    QString label() const { return m_label; }
-    void setLabel(const QString& label);
+    QuadrantEnum::Type quadrant() const { return QuadrantEnum::Type(m_quadrant); }
+    void setQuadrant(QuadrantEnum::Type quadrant);
+    QString label() const;
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
+    QColor color() const;
 
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -43,15 +54,17 @@ public:
     }
 
 signals:
-    void labelChanged();
+    void quadrantChanged();
+    void darkChanged();
+    void colorChanged();
 
 private:
     int rows() const override { return int(m_events.size()); }
     void reload(ProviderScope& scope) override;
     QDateTime selectedDay() const;
 
-    QString m_label;
-    board::CellFlags m_flags;
+    QuadrantType m_quadrant = QuadrantType::importantUrgent;
+    bool m_dark = false;
     QList<PlanEvent> m_events;
     QStringList m_timeTexts;
     QList<bool> m_done;

@@ -1,9 +1,12 @@
 #include "calendar_model.h"
 
 #include "models/day_rules.h"
+#include "models/quadrant_colors.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 #include "providers/selected_date_provider.h"
+
+#include <QColor>
 
 namespace {
 // A month page with its neighbouring weeks fits in the days from two weeks before the first
@@ -46,6 +49,16 @@ void CalendarModel::reloaded(ProviderScope& scope)
         m_today = t;
         emit todayChanged();
     }
+}
+
+void CalendarModel::setDark(bool dark)
+{
+    if (dark == m_dark)
+        return;
+    m_dark = dark;
+    emit darkChanged();
+    if (count() > 0)
+        emit dataChanged(index(0), index(count() - 1), {BarColorRole});
 }
 
 int CalendarModel::markerCount(const QDateTime& day)
@@ -112,10 +125,8 @@ QVariant CalendarModel::data(const QModelIndex& index, int role) const
         return event.location().value_or(QString());
     case DoneRole:
         return m_done[index.row()];
-    case IsImportantRole:
-        return event.isImportant();
-    case IsUrgentRole:
-        return event.isUrgent();
+    case BarColorRole:
+        return QColor::fromRgba(quadrant::barColor(quadrant::of(event), m_dark));
     default:
         return {};
     }
@@ -125,7 +136,6 @@ QHash<int, QByteArray> CalendarModel::roleNames() const
 {
     return {
         {EventIdRole, "eventId"},   {TitleRole, "title"}, {TimeTextRole, "timeText"},
-        {LocationRole, "location"}, {DoneRole, "done"},   {IsImportantRole, "isImportant"},
-        {IsUrgentRole, "isUrgent"},
+        {LocationRole, "location"}, {DoneRole, "done"},   {BarColorRole, "barColor"},
     };
 }

@@ -13,6 +13,8 @@ class CalendarModel : public StoreListModel
     QML_ELEMENT
     // Today by the clock, re-read at every rebuild like the list's T.
     Q_PROPERTY(QDateTime today READ today NOTIFY todayChanged)
+    // The appearance in force (AppTheme.dark), which the quadrant colours follow.
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
 
 public:
     enum Role
@@ -22,13 +24,14 @@ public:
         TimeTextRole,
         LocationRole,
         DoneRole,
-        IsImportantRole,
-        IsUrgentRole,
+        BarColorRole, // the quadrant bar
     };
 
     explicit CalendarModel(QObject* parent = nullptr);
 
     QDateTime today() const { return m_today; }
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -42,6 +45,7 @@ public:
 
 signals:
     void todayChanged();
+    void darkChanged();
     // The store changed, so every day's markers may have.
     void markersChanged();
 
@@ -55,6 +59,7 @@ private:
     QStringList m_timeTexts;
     QList<bool> m_done;
     QDateTime m_today;
+    bool m_dark = false;
     // Marker counts of a window of days around the last page asked for.
     QDate m_markersFirst;
     QDate m_markersToday;

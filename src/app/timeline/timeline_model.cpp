@@ -1,9 +1,12 @@
 #include "timeline_model.h"
 
 #include "models/day_rules.h"
+#include "models/quadrant_colors.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 #include "providers/selected_date_provider.h"
+
+#include <QColor>
 
 TimelineModel::TimelineModel(QObject* parent)
     : StoreListModel(Follows::StoreAndSelectedDay, parent)
@@ -13,6 +16,16 @@ void TimelineModel::reload(ProviderScope& scope)
 {
     m_cards = timeline::cards(scope.planEvents().state(), scope.selectedDate().value(),
                               dayrules::day(scope.clock()()));
+}
+
+void TimelineModel::setDark(bool dark)
+{
+    if (dark == m_dark)
+        return;
+    m_dark = dark;
+    emit darkChanged();
+    if (count() > 0)
+        emit dataChanged(index(0), index(count() - 1), {QuadrantColorRole});
 }
 
 void TimelineModel::dropOnHour(const QString& eventId, int hour)
@@ -53,10 +66,8 @@ QVariant TimelineModel::data(const QModelIndex& index, int role) const
         return card.event.isCountdown();
     case IsHabitRole:
         return card.event.isHabit();
-    case IsImportantRole:
-        return card.event.isImportant();
-    case IsUrgentRole:
-        return card.event.isUrgent();
+    case QuadrantColorRole:
+        return QColor::fromRgba(quadrant::fillColor(quadrant::of(card.event), m_dark));
     default:
         return {};
     }
@@ -75,7 +86,6 @@ QHash<int, QByteArray> TimelineModel::roleNames() const
         {DoneRole, "done"},
         {IsCountdownRole, "isCountdown"},
         {IsHabitRole, "isHabit"},
-        {IsImportantRole, "isImportant"},
-        {IsUrgentRole, "isUrgent"},
+        {QuadrantColorRole, "quadrantColor"},
     };
 }

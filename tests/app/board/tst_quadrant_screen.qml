@@ -234,6 +234,20 @@ Item {
             tryVerify(() => !findChild(cardOf("跑步"), "doneBox").checked)
         }
 
+        function test_calendarButtonPicksTheSelectedDay() {
+            show()
+            SelectedDateProvider.value = new Date(2025, 2, 14)
+            mouseClick(findChild(screen, "calendarButton"))
+            const picker = findChild(screen, "datePicker")
+            tryVerify(() => picker.opened)
+            compare(picker.selectedDate, new Date(2025, 2, 14))
+            compare(picker.firstDate, new Date(2020, 0, 1))
+            compare(picker.lastDate, new Date(2030, 0, 1))
+            picker.datePicked(new Date(2025, 5, 1))
+            compare(SelectedDateProvider.value, new Date(2025, 5, 1))
+            picker.close()
+        }
+
         function test_appearanceMenuCheckMarks() {
             show()
             const button = findChild(screen, "appearanceButton")
@@ -250,9 +264,9 @@ Item {
             compare(findChild(light, "check").opacity, 0)
             compare(findChild(dark, "check").opacity, 1)
             // The cells follow the brightness of the theme in force (the app root sets it).
-            compare(cell(0).color.toString(), "#ffcdd2")
+            compare(cell(0).model.color.toString(), "#ffcdd2")
             AppTheme.dark = true
-            compare(cell(0).color.toString(), "#5a1e1e")
+            compare(cell(0).model.color.toString(), "#5a1e1e")
             AppTheme.dark = false
         }
     }
