@@ -8,10 +8,9 @@ box::Value boardAgenda(const AgendaDay& agenda)
 {
     box::ValueMap quadrants;
     for (const QuadrantType q : quadrant::kAll) {
-        const QString label = quadrant::label(q);
         box::ValueList cards;
-        for (const PlanEvent& event : board::cellEvents(agenda.events, board::flagsFromLabel(label),
-                                                        agenda.day, agenda.today)) {
+        for (const PlanEvent& event :
+             board::cellEvents(agenda.events, q, agenda.day, agenda.today)) {
             const auto& location = event.location();
             cards.push_back(box::Value::map({
                 {box::Value::text("id"), box::Value::text(event.id())},
@@ -24,7 +23,8 @@ box::Value boardAgenda(const AgendaDay& agenda)
                  location ? box::Value::text(*location) : box::Value()},
             }));
         }
-        quadrants.push_back({box::Value::text(label), box::Value::list(std::move(cards))});
+        quadrants.push_back(
+            {box::Value::text(quadrant::label(q)), box::Value::list(std::move(cards))});
     }
     return box::Value::map(std::move(quadrants));
 }

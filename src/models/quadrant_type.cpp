@@ -65,19 +65,4 @@ bool isUrgent(QuadrantType q)
     return q == QuadrantType::importantUrgent || q == QuadrantType::urgentNotImportant;
 }
 
-quint32 darkColor(QuadrantType q)
-{
-    switch (q) {
-    case QuadrantType::importantUrgent:
-        return 0xFF5A1E1E;
-    case QuadrantType::importantNotUrgent:
-        return 0xFF1E3F66;
-    case QuadrantType::urgentNotImportant:
-        return 0xFF5B4A14;
-    case QuadrantType::notImportantNotUrgent:
-        break;
-    }
-    return 0xFF35393F;
-}
-
 } // namespace quadrant

@@ -29,6 +29,5 @@ QString label(QuadrantType q);      // "重要且紧急" …
 QString storageKey(QuadrantType q); // "important_urgent" …
 bool isImportant(QuadrantType q);
 bool isUrgent(QuadrantType q);
-quint32 darkColor(QuadrantType q); // ARGB; shared by every view that follows the appearance
 
 } // namespace quadrant

@@ -1,7 +1,6 @@
 #include "board_rules.h"
 
 #include "models/day_rules.h"
-#include "models/quadrant_type.h"
 
 #include <algorithm>
 
@@ -24,11 +23,6 @@ bool cellComesFirst(const PlanEvent& a, const PlanEvent& b)
 }
 
 } // namespace
-
-CellFlags flagsFromLabel(const QString& label)
-{
-    return {label.startsWith(QStringLiteral("重要")), !label.contains(QStringLiteral("不紧急"))};
-}
 
 QList<PlanEvent> shownOn(const QList<PlanEvent>& events, const QDateTime& s, const QDateTime& t)
 {
@@ -56,12 +50,12 @@ QList<PlanEvent> cellOrder(QList<PlanEvent> events)
     return events;
 }
 
-QList<PlanEvent> cellEvents(const QList<PlanEvent>& events, const CellFlags& cell,
-                            const QDateTime& s, const QDateTime& t)
+QList<PlanEvent> cellEvents(const QList<PlanEvent>& events, QuadrantType cell, const QDateTime& s,
+                            const QDateTime& t)
 {
     QList<PlanEvent> mine;
     for (const PlanEvent& event : shownOn(events, s, t)) {
-        if (event.isImportant() == cell.isImportant && event.isUrgent() == cell.isUrgent)
+        if (quadrant::of(event) == cell)
             mine.append(event);
     }
     return cellOrder(std::move(mine));
@@ -86,14 +80,15 @@ QString timeText(const PlanEvent& event, const QDateTime& s)
            times.end->toString(kCardTime);
 }
 
-PlanEvent placedInCell(const PlanEvent& event, const CellFlags& cell, qint64 sortOrder)
+PlanEvent placedInCell(const PlanEvent& event, QuadrantType cell, qint64 sortOrder)
 {
-    return event.copyWith(
-        {.isImportant = cell.isImportant, .isUrgent = cell.isUrgent, .sortOrder = sortOrder});
+    return event.copyWith({.isImportant = quadrant::isImportant(cell),
+                           .isUrgent = quadrant::isUrgent(cell),
+                           .sortOrder = sortOrder});
 }
 
 QList<PlanEvent> dropOnCard(const QList<PlanEvent>& ordered, const PlanEvent& dragged, int p,
-                            const CellFlags& cell)
+                            QuadrantType cell)
 {
     QList<PlanEvent> placed = ordered;
     const auto it = std::find_if(placed.begin(), placed.end(),
@@ -119,7 +114,7 @@ QList<PlanEvent> dropOnCard(const QList<PlanEvent>& ordered, const PlanEvent& dr
 }
 
 PlanEvent dropOnEndZone(const QList<PlanEvent>& ordered, const PlanEvent& dragged,
-                        const CellFlags& cell)
+                        QuadrantType cell)
 {
     return placedInCell(dragged, cell, ordered.size());
 }
@@ -139,7 +134,7 @@ qreal edgeScrollStep(qreal y, qreal height)
     return 0;
 }
 
-PlanEvent dropOnCell(const PlanEvent& dragged, const CellFlags& cell)
+PlanEvent dropOnCell(const PlanEvent& dragged, QuadrantType cell)
 {
     return placedInCell(dragged, cell, 0);
 }

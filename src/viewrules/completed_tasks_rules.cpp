@@ -1,7 +1,7 @@
 #include "completed_tasks_rules.h"
 
 #include "models/day_rules.h"
-#include "models/quadrant_type.h"
+#include "models/quadrant_colors.h"
 
 #include <algorithm>
 #include <map>
@@ -81,17 +81,7 @@ QString entrySuffix(const CompletedEntry& entry)
 
 quint32 stripeColor(const PlanEvent& event)
 {
-    switch (quadrant::of(event)) {
-    case QuadrantType::importantUrgent:
-        return 0xFFF44336;
-    case QuadrantType::importantNotUrgent:
-        return 0xFF2196F3;
-    case QuadrantType::urgentNotImportant:
-        return 0xFFFBC02D;
-    case QuadrantType::notImportantNotUrgent:
-        break;
-    }
-    return 0xFF9E9E9E;
+    return quadrant::stripeColor(quadrant::of(event));
 }
 
 } // namespace records

@@ -1,6 +1,7 @@
 #include "countdown_rules.h"
 
 #include "models/day_rules.h"
+#include "pick_ranges.h"
 
 #include <algorithm>
 
@@ -81,13 +82,12 @@ QString CountdownDialogState::deadlineText() const
 
 QDateTime CountdownDialogState::firstPickDay(const QDateTime& now) const
 {
-    return editing() ? QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::LocalTime)
-                     : dayrules::day(now);
+    return editing() ? pickranges::planDays().first : dayrules::day(now);
 }
 
 QDateTime CountdownDialogState::lastPickDay()
 {
-    return QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::LocalTime);
+    return pickranges::planDays().last;
 }
 
 QDateTime CountdownDialogState::pickInitial(const QDateTime& now) const

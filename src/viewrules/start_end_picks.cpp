@@ -25,16 +25,6 @@ QDateTime endTimeInitial(const StartEnd& times, const QDateTime& now)
     return times.end.value_or(times.start.value_or(now));
 }
 
-QDateTime firstPickDay()
-{
-    return QDateTime(QDate(2020, 1, 1), QTime(0, 0), Qt::LocalTime);
-}
-
-QDateTime lastPickDay()
-{
-    return QDateTime(QDate(2030, 1, 1), QTime(0, 0), Qt::LocalTime);
-}
-
 QString shortText(const QDateTime& t)
 {
     return t.toString(QStringLiteral("MM-dd HH:mm"));

@@ -32,10 +32,6 @@ QDateTime endPickInitial(const StartEnd& times, const QDateTime& now);
 // Where a time-only end picker opens: the end, else the start, else now.
 QDateTime endTimeInitial(const StartEnd& times, const QDateTime& now);
 
-// The range of the date pickers of the add and edit dialogs: 2020-01-01 to 2030-01-01.
-QDateTime firstPickDay();
-QDateTime lastPickDay();
-
 // "MM-dd HH:mm", the form of start and end in the dialogs.
 QString shortText(const QDateTime& t);
 

@@ -30,12 +30,12 @@ QStringList ids(const QList<PlanEvent>& events)
     return out;
 }
 
-// "id:sortOrder" of each write, with the quadrant flags checked against the cell's.
-QStringList writes(const QList<PlanEvent>& events, const CellFlags& cell)
+// "id:sortOrder" of each write, with the quadrant checked against the cell's.
+QStringList writes(const QList<PlanEvent>& events, QuadrantType cell)
 {
     QStringList out;
     for (const PlanEvent& e : events) {
-        if (e.isImportant() != cell.isImportant || e.isUrgent() != cell.isUrgent)
+        if (quadrant::of(e) != cell)
             out.append(e.id() + ":wrong quadrant");
         else
             out.append(QStringLiteral("%1:%2").arg(e.id()).arg(e.sortOrder()));
@@ -43,33 +43,45 @@ QStringList writes(const QList<PlanEvent>& events, const CellFlags& cell)
     return out;
 }
 
-const CellFlags kImportantUrgent{true, true};
-const CellFlags kNeither{false, false};
+constexpr QuadrantType kImportantUrgent = QuadrantType::importantUrgent;
+constexpr QuadrantType kNeither = QuadrantType::notImportantNotUrgent;
 
 } // namespace
 
 Q_DECLARE_METATYPE(PlanEvent)
+Q_DECLARE_METATYPE(QuadrantType)
 
 class TestBoardRules : public QObject
 {
     Q_OBJECT
 private slots:
-    void flagsFromLabels_data()
+    // Every drop target of a cell sets the flags of the cell's quadrant, whatever the event's were.
+    void dropsSetTheFlagsOfTheCellsQuadrant_data()
     {
-        QTest::addColumn<QString>("label");
+        QTest::addColumn<QuadrantType>("cell");
         QTest::addColumn<bool>("important");
         QTest::addColumn<bool>("urgent");
-        QTest::newRow("important urgent") << "重要且紧急" << true << true;
-        QTest::newRow("important") << "重要不紧急" << true << false;
-        QTest::newRow("urgent") << "紧急不重要" << false << true;
-        QTest::newRow("neither") << "不重要不紧急" << false << false;
+        QTest::newRow("important urgent") << QuadrantType::importantUrgent << true << true;
+        QTest::newRow("important") << QuadrantType::importantNotUrgent << true << false;
+        QTest::newRow("urgent") << QuadrantType::urgentNotImportant << false << true;
+        QTest::newRow("neither") << QuadrantType::notImportantNotUrgent << false << false;
     }
-    void flagsFromLabels()
+    void dropsSetTheFlagsOfTheCellsQuadrant()
     {
-        QFETCH(QString, label);
+        QFETCH(QuadrantType, cell);
         QFETCH(bool, important);
         QFETCH(bool, urgent);
-        QCOMPARE(flagsFromLabel(label), (CellFlags{important, urgent}));
+        // Dragged in from the quadrant with both flags the other way.
+        const PlanEvent dragged = named("x", 3, !important, !urgent);
+        const QList<PlanEvent> ordered = {named("a", 0, important, urgent)};
+        const QList<PlanEvent> written = {dropOnCard(ordered, dragged, 0, cell).first(),
+                                          dropOnEndZone(ordered, dragged, cell),
+                                          dropOnCell(dragged, cell)};
+        for (const PlanEvent& e : written) {
+            QCOMPARE(e.id(), QString("x"));
+            QCOMPARE(e.isImportant(), important);
+            QCOMPARE(e.isUrgent(), urgent);
+        }
     }
 
     void shownOnTheSelectedDay_data()
@@ -116,10 +128,9 @@ private slots:
         QCOMPARE(ids(q[2]), (QStringList{"d"}));
         QCOMPARE(ids(q[3]), (QStringList{"a"}));
 
-        // The cell's own filter agrees with the split.
-        QCOMPARE(ids(cellEvents(events, kImportantUrgent, kToday, kToday)),
-                 (QStringList{"c", "e"}));
-        QCOMPARE(ids(cellEvents(events, kNeither, kToday, kToday)), (QStringList{"a"}));
+        // Each cell's own filter agrees with the split.
+        for (const QuadrantType cell : quadrant::kAll)
+            QCOMPARE(ids(cellEvents(events, cell, kToday, kToday)), ids(q[quadrant::index(cell)]));
     }
 
     void cellOrderKeys()

@@ -13,10 +13,10 @@ Item {
     required property bool isUser
     required property string displayText
     required property string replyHtml
-    required property var proposals
+    required property AiProposalModel proposals
     property real maxBubbleWidth: width * 0.75
 
-    readonly property bool hasProposals: !isUser && proposals.length > 0
+    readonly property bool hasProposals: !isUser && proposals !== null && proposals.count > 0
     readonly property real innerMaxWidth: Math.min(maxBubbleWidth, width) - 2 * frame.padding
 
     signal addRequested(int row)
@@ -71,9 +71,12 @@ Item {
                 color: AppTheme.onSurfaceVariant
             }
             Repeater {
-                model: bubble.hasProposals ? bubble.proposals : []
+                model: bubble.hasProposals ? bubble.proposals : null
                 Rectangle {
-                    required property var modelData
+                    id: proposal
+                    required property string title
+                    required property string timeRange
+                    required property bool isUrgent
                     objectName: "proposalCard"
                     Layout.fillWidth: true
                     Layout.topMargin: 4
@@ -91,7 +94,7 @@ Item {
                             spacing: 2
                             Text {
                                 Layout.fillWidth: true
-                                text: modelData.title
+                                text: proposal.title
                                 textFormat: Text.PlainText
                                 font.pixelSize: 14
                                 font.bold: true
@@ -100,15 +103,15 @@ Item {
                             }
                             Text {
                                 objectName: "proposalTime"
-                                text: modelData.timeRange
+                                text: proposal.timeRange
                                 font.pixelSize: 10
                                 color: AppTheme.onSurfaceVariant
                             }
                         }
                         Icon {
-                            name: modelData.isUrgent ? "priority_high" : "event"
+                            name: proposal.isUrgent ? "priority_high" : "event"
                             size: 16
-                            color: modelData.isUrgent ? AppTheme.error : AppTheme.outline
+                            color: proposal.isUrgent ? AppTheme.error : AppTheme.outline
                         }
                     }
                 }

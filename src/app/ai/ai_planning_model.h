@@ -1,76 +1,19 @@
 #pragma once
 
+#include "ai_confirmation_model.h"
+#include "ai_model_choices.h"
+#include "ai_proposal_model.h"
 #include "ai_settings_model.h"
-#include "models/plan_event.h"
 
 #include <QAbstractListModel>
-#include <QDateTime>
 #include <QList>
 #include <QPointer>
-#include <QSet>
 #include <QString>
-#include <QVariantList>
+#include <QStringList>
 #include <QtQml/qqmlregistration.h>
-
-#include <optional>
 
 class AIService;
 class AiStream;
-class PlanEventsNotifier;
-
-// How a reply is shown and what it proposes. Pure, so tests fix the text.
-namespace aireply {
-
-// The content without its proposal blocks, trimmed.
-QString displayText(const QString& content);
-// The events of the first proposal block, each with a new id; empty when there is none or it
-// cannot be read (then "JSON Parse Error: ..." goes to the console).
-QList<PlanEvent> extractEvents(const QString& content);
-// An ISO 8601 date or date-time ("T" or a space between); local without a zone designator,
-// UTC with one. Nothing for anything else.
-std::optional<QDateTime> parseDateTime(const QString& text);
-// "{start} - {end}" with "MM-dd HH:mm" and "HH:mm" in local time, "待定" where there is none.
-QString timeRange(const PlanEvent& event);
-
-} // namespace aireply
-
-// The proposals of one reply while the confirmation dialog is open: every row starts ticked.
-class AiConfirmationModel : public QAbstractListModel
-{
-    Q_OBJECT
-    QML_ELEMENT
-    QML_UNCREATABLE("Owned by AiPlanningModel")
-    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
-public:
-    enum Role
-    {
-        TitleRole = Qt::UserRole + 1,
-        TimeRangeRole,
-        SelectedRole,
-    };
-
-    using QAbstractListModel::QAbstractListModel;
-
-    void setEvents(const QList<PlanEvent>& events);
-    // The ticked events in list order.
-    QList<PlanEvent> selectedEvents() const;
-
-    Q_INVOKABLE void toggle(int row);
-    // Adds the ticked events to the plan in list order and returns how many.
-    Q_INVOKABLE int confirm();
-    Q_INVOKABLE void clear() { setEvents({}); }
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-signals:
-    void countChanged();
-
-private:
-    QList<PlanEvent> m_events;
-    QSet<QString> m_selectedIds;
-};
 
 // The conversation of one AI planning screen: user requests and streamed replies, each reply
 // with its display text and proposals. Leaving the screen destroys it and cancels its streams.
@@ -79,7 +22,7 @@ class AiPlanningModel : public QAbstractListModel
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString model READ model WRITE setModel NOTIFY modelChanged)
-    Q_PROPERTY(QVariantList modelChoices READ modelChoices CONSTANT)
+    Q_PROPERTY(AiModelChoices* modelChoices READ modelChoices CONSTANT)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
     Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
     Q_PROPERTY(AiSettingsModel* settings READ settings WRITE setSettings NOTIFY settingsChanged)
@@ -92,7 +35,7 @@ public:
         DisplayTextRole,
         ReplyHtmlRole,
         IsUserRole,
-        ProposalsRole,
+        ProposalsRole, // a reply's AiProposalModel; null for a request
     };
 
     explicit AiPlanningModel(QObject* parent = nullptr);
@@ -100,7 +43,7 @@ public:
 
     QString model() const;
     void setModel(const QString& model);
-    QVariantList modelChoices() const;
+    AiModelChoices* modelChoices() { return &m_modelChoices; }
     bool loading() const { return !m_streams.isEmpty(); }
     AiSettingsModel* settings() const { return m_settings; }
     void setSettings(AiSettingsModel* settings);
@@ -132,7 +75,7 @@ private:
         QString displayText;
         // A reply's display text with its Markdown look, as HTML that loads nothing.
         QString replyHtml;
-        QVariantList proposals;
+        AiProposalModel* proposals; // owned by this model
     };
 
     void dispatch(const QString& prompt);
@@ -147,5 +90,6 @@ private:
     QList<QPointer<AiStream>> m_streams;
     // Requests made before the secret store answered.
     QStringList m_waitingPrompts;
+    AiModelChoices m_modelChoices;
     AiConfirmationModel m_confirmation;
 };

@@ -4,14 +4,16 @@ import QtQuick.Controls
 import Orvelle
 
 // One quadrant of the board: a header chip over the scrolling list of its cards and the end
-// zone. The whole panel takes any drop that no card and no end zone takes.
+// zone. The whole panel takes any drop that no card and no end zone takes. A drag is the
+// board's: the cell reports its cards' drags and edits, and is told what is carried and where.
 Item {
     id: quadrantCell
 
-    required property Item board
-    property string label
+    // The event being carried on the board, or "", and where it is held (window coordinates).
+    property string draggedEventId: ""
+    property point dragScenePoint
+    property int quadrant
     property string iconName
-    property color color
 
     // Which inner target shows its hover look; at most one does.
     property string hoveredCardId: ""
@@ -21,9 +23,17 @@ Item {
     readonly property alias model: cellModel
     readonly property alias list: list
 
+    signal dragStarted(string eventId, string title, point scenePoint)
+    signal dragMoved(point scenePoint)
+    signal dragEnded(bool dropIt)
+    signal editRequested(string eventId)
+    // The list scrolled under a carried card that did not move.
+    signal scrolledUnderDrag()
+
     QuadrantCellModel {
         id: cellModel
-        label: quadrantCell.label
+        quadrant: quadrantCell.quadrant
+        dark: AppTheme.dark
     }
 
     Shadow {
@@ -36,7 +46,7 @@ Item {
     Rectangle {
         anchors.fill: parent
         radius: 20
-        color: AppTheme.withAlpha(quadrantCell.color, quadrantCell.dropHovered ? 0.85 : 0.95)
+        color: AppTheme.withAlpha(cellModel.color, quadrantCell.dropHovered ? 0.85 : 0.95)
     }
 
     DropArea {
@@ -72,7 +82,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Text {
-                    text: quadrantCell.label
+                    text: cellModel.label
                     font.bold: true
                     font.pixelSize: 14
                     color: AppTheme.onSurface
@@ -115,9 +125,9 @@ Item {
             Timer {
                 interval: 16
                 repeat: true
-                running: quadrantCell.board.draggedEventId !== ""
+                running: quadrantCell.draggedEventId !== ""
                 onTriggered: {
-                    const held = list.mapFromItem(quadrantCell.board, quadrantCell.board.dragPoint)
+                    const held = list.mapFromItem(null, quadrantCell.dragScenePoint)
                     if (held.x < 0 || held.x > list.width)
                         return
                     const next = list.clampedContentY(
@@ -125,7 +135,7 @@ Item {
                     if (next === list.contentY)
                         return
                     list.contentY = next
-                    quadrantCell.board.recheckDropTarget()
+                    quadrantCell.scrolledUnderDrag()
                 }
             }
 
@@ -134,9 +144,26 @@ Item {
             }
 
             delegate: QuadrantEventCard {
+                id: card
                 width: list.width - 12
-                cell: quadrantCell
-                board: quadrantCell.board
+                carried: quadrantCell.draggedEventId === card.eventId
+                insertionShown: quadrantCell.hoveredCardId === card.eventId
+                onDragStarted: (eventId, title, scenePoint) =>
+                               quadrantCell.dragStarted(eventId, title, scenePoint)
+                onDragMoved: scenePoint => quadrantCell.dragMoved(scenePoint)
+                onDragEnded: dropIt => quadrantCell.dragEnded(dropIt)
+                onEditRequested: eventId => quadrantCell.editRequested(eventId)
+                onDoneToggled: eventId => cellModel.toggleDone(eventId)
+                onDropHovered: (eventId, hovered) => {
+                    if (hovered)
+                        quadrantCell.hoveredCardId = eventId
+                    else if (quadrantCell.hoveredCardId === eventId)
+                        quadrantCell.hoveredCardId = ""
+                }
+                onEventDropped: (draggedId, targetId) => {
+                    quadrantCell.hoveredCardId = ""
+                    cellModel.dropOnCard(draggedId, targetId)
+                }
             }
 
             footer: Item {

@@ -5,7 +5,7 @@ import QtQml.Models
 import Orvelle
 
 // One event of a quadrant cell. Press and hold for 500 ms to carry it; drop another event on
-// it to put that event right before it.
+// it to put that event right before it. The cell and the board act on what it signals.
 Item {
     id: card
 
@@ -15,14 +15,24 @@ Item {
     required property string timeText
     required property bool done
     required property string location
-    required property Item cell
-    required property Item board
+    // Whether this card is the one being carried, and whether a drop would land before it.
+    property bool carried: false
+    property bool insertionShown: false
 
-    readonly property bool insertionShown: cell.hoveredCardId === eventId
+    // A long press took the card up; it follows the pointer (points in window coordinates)
+    // until the press ends, dropped there or not.
+    signal dragStarted(string eventId, string title, point scenePoint)
+    signal dragMoved(point scenePoint)
+    signal dragEnded(bool dropIt)
+    signal editRequested(string eventId)
+    signal doneToggled(string eventId)
+    // A carried event came over this card or left it; one was dropped on it.
+    signal dropHovered(string eventId, bool hovered)
+    signal eventDropped(string draggedId, string targetId)
 
     objectName: "card_" + title
     height: body.height + 10
-    opacity: board.draggedEventId === eventId ? 0.5 : 1
+    opacity: carried ? 0.5 : 1
 
     MouseArea {
         id: press
@@ -36,18 +46,18 @@ Item {
             // This card holds the pointer until the release, so the list must keep it even when
             // it scrolls out of sight.
             card.DelegateModel.inPersistedItems = true
-            card.board.startDrag(card.eventId, card.title, mapToItem(card.board, mouse.x, mouse.y))
+            card.dragStarted(card.eventId, card.title, press.mapToItem(null, mouse.x, mouse.y))
         }
         onPositionChanged: mouse => {
             if (carrying)
-                card.board.moveDrag(mapToItem(card.board, mouse.x, mouse.y))
+                card.dragMoved(press.mapToItem(null, mouse.x, mouse.y))
         }
         onReleased: finish(true)
         onCanceled: finish(false)
         onClicked: mouse => {
             const p = mapToItem(titleText, mouse.x, mouse.y)
             if (titleText.contains(p))
-                card.board.showEditEventDialog(card.eventId)
+                card.editRequested(card.eventId)
         }
 
         function finish(dropIt) {
@@ -55,7 +65,7 @@ Item {
                 return
             carrying = false
             preventStealing = false
-            card.board.endDrag(dropIt)
+            card.dragEnded(dropIt)
             // Last, as the list may now let go of a card out of sight (it deletes it later).
             card.DelegateModel.inPersistedItems = false
         }
@@ -63,7 +73,7 @@ Item {
     // A store change rebuilds the list; a carried card lost that way ends its drag.
     Component.onDestruction: {
         if (press.carrying)
-            board.endDrag(false)
+            card.dragEnded(false)
     }
 
     Card {
@@ -87,10 +97,11 @@ Item {
                     padding: 0
                     // The store decides; the box shows what it publishes.
                     nextCheckState: () => checkState
-                    onClicked: card.cell.model.toggleDone(card.eventId)
+                    onClicked: card.doneToggled(card.eventId)
                 }
                 Text {
                     id: titleText
+                    objectName: "cardTitle"
                     Layout.fillWidth: true
                     text: card.title
                     textFormat: Text.PlainText
@@ -101,12 +112,13 @@ Item {
                     color: AppTheme.withAlpha(AppTheme.onSurface, card.done ? 0.4 : 0.9)
                 }
                 IconButton {
+                    objectName: "editButton"
                     iconName: "edit"
                     iconSize: 18
                     implicitWidth: 32
                     implicitHeight: 32
                     toolTipText: "编辑"
-                    onClicked: card.board.showEditEventDialog(card.eventId)
+                    onClicked: card.editRequested(card.eventId)
                 }
             }
             RowLayout {
@@ -167,15 +179,11 @@ Item {
                 drag.accepted = false
                 return
             }
-            card.cell.hoveredCardId = card.eventId
+            card.dropHovered(card.eventId, true)
         }
-        onExited: {
-            if (card.cell.hoveredCardId === card.eventId)
-                card.cell.hoveredCardId = ""
-        }
+        onExited: card.dropHovered(card.eventId, false)
         onDropped: drop => {
-            card.cell.hoveredCardId = ""
-            card.cell.model.dropOnCard(drop.source.eventId, card.eventId)
+            card.eventDropped(drop.source.eventId, card.eventId)
             drop.accept()
         }
     }

@@ -9,30 +9,30 @@ import Orvelle
 Rectangle {
     id: screen
 
-    // The event being carried, or "" when no drag is under way, and where it is held.
+    // The event being carried, or "" when no drag is under way, and where it is held (window
+    // coordinates).
     property string draggedEventId: ""
-    property point dragPoint
+    property point dragScenePoint
 
     readonly property var quadrants: [
-        { label: "重要且紧急", icon: "warning", light: "#FFCDD2", dark: "#5A1E1E" },
-        { label: "重要不紧急", icon: "star_border", light: "#BBDEFB", dark: "#1E3F66" },
-        { label: "紧急不重要", icon: "bolt", light: "#FFF9C4", dark: "#5B4A14" },
-        { label: "不重要不紧急", icon: "local_cafe", light: "#E0E0E0", dark: "#35393F" }
+        { quadrant: Quadrant.ImportantUrgent, icon: "warning" },
+        { quadrant: Quadrant.ImportantNotUrgent, icon: "star_border" },
+        { quadrant: Quadrant.UrgentNotImportant, icon: "bolt" },
+        { quadrant: Quadrant.NotImportantNotUrgent, icon: "local_cafe" }
     ]
-    readonly property date firstPickerDay: new Date(2020, 0, 1)
-    readonly property date lastPickerDay: new Date(2030, 0, 1)
 
     color: AppTheme.background
 
-    function startDrag(eventId, title, point) {
+    function startDrag(eventId, title, scenePoint) {
         floatingCard.title = title
         floatingCard.eventId = eventId
-        moveDrag(point)
+        moveDrag(scenePoint)
         draggedEventId = eventId
         floatingCard.Drag.active = true
     }
-    function moveDrag(point) {
-        dragPoint = point
+    function moveDrag(scenePoint) {
+        dragScenePoint = scenePoint
+        const point = screen.mapFromItem(null, scenePoint.x, scenePoint.y)
         floatingCard.x = point.x - floatingCard.width / 2
         floatingCard.y = point.y - floatingCard.height / 2
     }
@@ -55,7 +55,7 @@ Rectangle {
         editDialog.openFor(eventId)
     }
     function showDatePicker(selected) {
-        datePicker.openWith(selected, firstPickerDay, lastPickerDay)
+        datePicker.openWith(selected, DayRanges.planFirst, DayRanges.planLast)
     }
 
     ColumnLayout {
@@ -139,10 +139,16 @@ Rectangle {
                     y: Math.floor(index / 2) * (grid.cellHeight + grid.gap)
                     width: grid.cellWidth
                     height: grid.cellHeight
-                    board: screen
-                    label: modelData.label
+                    draggedEventId: screen.draggedEventId
+                    dragScenePoint: screen.dragScenePoint
+                    onDragStarted: (eventId, title, scenePoint) =>
+                                   screen.startDrag(eventId, title, scenePoint)
+                    onDragMoved: scenePoint => screen.moveDrag(scenePoint)
+                    onDragEnded: dropIt => screen.endDrag(dropIt)
+                    onEditRequested: eventId => screen.showEditEventDialog(eventId)
+                    onScrolledUnderDrag: screen.recheckDropTarget()
+                    quadrant: modelData.quadrant
                     iconName: modelData.icon
-                    color: AppTheme.dark ? modelData.dark : modelData.light
                 }
             }
         }
@@ -185,10 +191,12 @@ Rectangle {
 
     DatePickerDialog {
         id: datePicker
+        objectName: "datePicker"
         onDatePicked: date => SelectedDateProvider.value = date
     }
     EventEditDialog {
         id: editDialog
+        objectName: "editDialog"
         calendarForm: false
     }
     AddEventDialog {

@@ -1,78 +1,68 @@
 #include "quadrant_cell_model.h"
 
 #include "models/day_rules.h"
+#include "models/quadrant_colors.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 #include "providers/selected_date_provider.h"
 
-#include <QDebug>
-
 #include <algorithm>
 
 QuadrantCellModel::QuadrantCellModel(QObject* parent)
-    : QAbstractListModel(parent)
-{
-    ProviderScope* scope = ProviderScope::current();
-    if (!scope) {
-        qWarning() << "QuadrantCellModel: no provider scope";
-        return;
-    }
-    connect(&scope->planEvents(), &PlanEventsNotifier::stateChanged, this,
-            &QuadrantCellModel::rebuild);
-    connect(&scope->selectedDate(), &SelectedDateProvider::valueChanged, this,
-            &QuadrantCellModel::rebuild);
-}
+    : StoreListModel(Follows::StoreAndSelectedDay, parent)
+{}
 
-void QuadrantCellModel::setLabel(const QString& label)
+void QuadrantCellModel::setQuadrant(QuadrantEnum::Type quadrant)
 {
-    if (label == m_label)
+    const QuadrantType q = QuadrantType(quadrant);
+    if (q == m_quadrant)
         return;
-    m_label = label;
-    m_flags = board::flagsFromLabel(label);
-    emit labelChanged();
+    m_quadrant = q;
+    emit quadrantChanged();
+    emit colorChanged();
     rebuild();
 }
 
-void QuadrantCellModel::componentComplete()
+QString QuadrantCellModel::label() const
 {
-    m_complete = true;
-    rebuild();
+    return quadrant::label(m_quadrant);
+}
+
+void QuadrantCellModel::setDark(bool dark)
+{
+    if (dark == m_dark)
+        return;
+    m_dark = dark;
+    emit darkChanged();
+    emit colorChanged();
+}
+
+QColor QuadrantCellModel::color() const
+{
+    return QColor::fromRgba(quadrant::fillColor(m_quadrant, m_dark));
 }
 
 QDateTime QuadrantCellModel::selectedDay() const
 {
-    return ProviderScope::current()->selectedDate().value();
+    return scope()->selectedDate().value();
 }
 
-void QuadrantCellModel::rebuild()
+void QuadrantCellModel::reload(ProviderScope& scope)
 {
-    ProviderScope* scope = ProviderScope::current();
-    if (!m_complete || !scope)
-        return;
-    const QDateTime s = selectedDay();
-    const QDateTime t = dayrules::day(scope->clock()());
-    const int oldCount = count();
-    beginResetModel();
-    m_events = board::cellEvents(scope->planEvents().state(), m_flags, s, t);
+    const QDateTime s = scope.selectedDate().value();
+    const QDateTime t = dayrules::day(scope.clock()());
+    m_events = board::cellEvents(scope.planEvents().state(), m_quadrant, s, t);
     m_timeTexts.clear();
     m_done.clear();
     for (const PlanEvent& event : m_events) {
         m_timeTexts.append(board::timeText(event, s));
         m_done.append(dayrules::doneOn(event, s));
     }
-    endResetModel();
-    if (count() != oldCount)
-        emit countChanged();
-}
-
-int QuadrantCellModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : count();
 }
 
 QVariant QuadrantCellModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= count())
+    if (!hasRow(index))
         return {};
     const PlanEvent& event = m_events[index.row()];
     switch (role) {
@@ -102,7 +92,7 @@ QHash<int, QByteArray> QuadrantCellModel::roleNames() const
 
 void QuadrantCellModel::toggleDone(const QString& eventId)
 {
-    PlanEventsNotifier& store = ProviderScope::current()->planEvents();
+    PlanEventsNotifier& store = scope()->planEvents();
     const auto event = store.find(eventId);
     if (!event)
         return;
@@ -114,27 +104,27 @@ void QuadrantCellModel::toggleDone(const QString& eventId)
 
 void QuadrantCellModel::dropOnCard(const QString& draggedId, const QString& targetId)
 {
-    PlanEventsNotifier& store = ProviderScope::current()->planEvents();
+    PlanEventsNotifier& store = scope()->planEvents();
     const auto dragged = store.find(draggedId);
     const auto target = std::find_if(m_events.cbegin(), m_events.cend(),
                                      [&](const PlanEvent& e) { return e.id() == targetId; });
     if (!dragged || target == m_events.cend())
         return;
     const int p = int(target - m_events.cbegin());
-    for (const PlanEvent& event : board::dropOnCard(m_events, *dragged, p, m_flags))
+    for (const PlanEvent& event : board::dropOnCard(m_events, *dragged, p, m_quadrant))
         store.addEvent(event);
 }
 
 void QuadrantCellModel::dropOnEndZone(const QString& draggedId)
 {
-    PlanEventsNotifier& store = ProviderScope::current()->planEvents();
+    PlanEventsNotifier& store = scope()->planEvents();
     if (const auto dragged = store.find(draggedId))
-        store.addEvent(board::dropOnEndZone(m_events, *dragged, m_flags));
+        store.addEvent(board::dropOnEndZone(m_events, *dragged, m_quadrant));
 }
 
 void QuadrantCellModel::dropOnCell(const QString& draggedId)
 {
-    PlanEventsNotifier& store = ProviderScope::current()->planEvents();
+    PlanEventsNotifier& store = scope()->planEvents();
     if (const auto dragged = store.find(draggedId))
-        store.addEvent(board::dropOnCell(*dragged, m_flags));
+        store.addEvent(board::dropOnCell(*dragged, m_quadrant));
 }

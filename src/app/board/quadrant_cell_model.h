@@ -1,20 +1,24 @@
 #pragma once
 
+#include "app/controls/store_list_model.h"
+#include "quadrant_enum.h"
 #include "viewrules/board_rules.h"
 
-#include <QAbstractListModel>
-#include <QQmlParserStatus>
+#include <QColor>
 #include <QtQml/qqmlregistration.h>
 
-// One quadrant cell of the board: its events on the selected day in cell order, and the store
-// operations its cards start. Rebuilt whenever the store or the selected day publishes.
-class QuadrantCellModel : public QAbstractListModel, public QQmlParserStatus
+// One quadrant cell of the board: its label and colour, its events on the selected day in cell
+// order, and the store operations its cards start. Rebuilt whenever the store or the selected day
+// publishes.
+class QuadrantCellModel : public StoreListModel
 {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(QString label READ label WRITE setLabel NOTIFY labelChanged)
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(QuadrantEnum::Type quadrant READ quadrant WRITE setQuadrant NOTIFY quadrantChanged)
+    Q_PROPERTY(QString label READ label NOTIFY quadrantChanged)
+    // The appearance in force (AppTheme.dark), which the colour follows.
+    Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
+    Q_PROPERTY(QColor color READ color NOTIFY colorChanged)
 
 public:
     enum Role
@@ -28,16 +32,15 @@ public:
 
     explicit QuadrantCellModel(QObject* parent = nullptr);
 
-    QString label() const { return m_label; }
-    void setLabel(const QString& label);
-    int count() const { return int(m_events.size()); }
+    QuadrantEnum::Type quadrant() const { return QuadrantEnum::Type(m_quadrant); }
+    void setQuadrant(QuadrantEnum::Type quadrant);
+    QString label() const;
+    bool dark() const { return m_dark; }
+    void setDark(bool dark);
+    QColor color() const;
 
-    int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-
-    void classBegin() override {}
-    void componentComplete() override;
 
     // Ticks or unticks the event for the selected day (a habit) or for good (anything else).
     Q_INVOKABLE void toggleDone(const QString& eventId);
@@ -51,17 +54,18 @@ public:
     }
 
 signals:
-    void labelChanged();
-    void countChanged();
+    void quadrantChanged();
+    void darkChanged();
+    void colorChanged();
 
 private:
-    void rebuild();
+    int rows() const override { return int(m_events.size()); }
+    void reload(ProviderScope& scope) override;
     QDateTime selectedDay() const;
 
-    QString m_label;
-    board::CellFlags m_flags;
+    QuadrantType m_quadrant = QuadrantType::importantUrgent;
+    bool m_dark = false;
     QList<PlanEvent> m_events;
     QStringList m_timeTexts;
     QList<bool> m_done;
-    bool m_complete = false;
 };

@@ -14,15 +14,6 @@ Rectangle {
 
     color: AppTheme.background
 
-    function getEventColor(important, urgent) {
-        if (important && urgent)
-            return AppTheme.dark ? "#5A1E1E" : "#F44336"
-        if (important)
-            return AppTheme.dark ? "#1E3F66" : "#2196F3"
-        if (urgent)
-            return AppTheme.dark ? "#5B4A14" : "#FFC107"
-        return AppTheme.dark ? "#35393F" : "#9E9E9E"
-    }
     function showEditEventDialog(eventId) {
         editDialog.openFor(eventId)
     }
@@ -31,6 +22,7 @@ Rectangle {
 
     CalendarModel {
         id: dayModel
+        dark: AppTheme.dark
         onMarkersChanged: calendar.refreshMarkers()
     }
 
@@ -63,8 +55,8 @@ Rectangle {
                 objectName: "monthCalendar"
                 anchors.fill: parent
                 anchors.margins: 8
-                firstDay: new Date(2020, 9, 16)
-                lastDay: new Date(2030, 2, 14)
+                firstDay: DayRanges.calendarFirst
+                lastDay: DayRanges.calendarLast
                 focusedDay: screen.focusedDay
                 selectedDay: SelectedDateProvider.value
                 today: dayModel.today
@@ -95,11 +87,8 @@ Rectangle {
                 visible: dayModel.count > 0
                 model: dayModel
                 delegate: CalendarEventItem {
-                    required property bool isImportant
-                    required property bool isUrgent
                     objectName: "item_" + eventId
                     width: dayList.width
-                    barColor: screen.getEventColor(isImportant, isUrgent)
                     onDoneToggled: (eventId, done) => dayModel.setDone(eventId, done)
                     onEditRequested: eventId => screen.showEditEventDialog(eventId)
                 }

@@ -24,8 +24,8 @@ Item {
     property int formatChangeDuration: 200
 
     readonly property var locale: Qt.locale("zh_CN")
-    readonly property var shownDays: CalendarPaging.days(pageDay, calendarFormat)
-    readonly property int rowCount: shownDays.length / 7
+    readonly property alias shownDays: shownPage
+    readonly property int rowCount: shownDays.count / 7
     readonly property string title: Days.monthTitle(pageDay.getFullYear(), pageDay.getMonth())
     readonly property string formatButtonText: CalendarPaging.nextFormatLabel(calendarFormat)
     readonly property bool canTurnBack: CalendarPaging.canTurn(pageDay, calendarFormat, -1,
@@ -72,7 +72,7 @@ Item {
     function tapDay(day) {
         if (!Days.inRange(day, firstDay, lastDay))
             return false
-        const onPage = shownDays.some(shown => Days.sameDay(shown, day))
+        const onPage = shownDays.contains(day)
         const outsideMonth = calendarFormat === CalendarPaging.Month
                            && day.getMonth() !== pageDay.getMonth()
         if (!onPage || outsideMonth) {
@@ -99,7 +99,8 @@ Item {
     // Slides the current page out and the changed one in from the side of `step`.
     function slide(step, change) {
         slideAnimation.complete()
-        outgoingPage.days = shownDays
+        outgoingDays.format = calendarFormat
+        outgoingDays.pageDay = pageDay
         change()
         slideAnimation.direction = step
         slideAnimation.restart()
@@ -185,8 +186,7 @@ Item {
 
     component DayCell: Item {
         id: cell
-        required property date modelData
-        readonly property date day: modelData
+        required property date day
         readonly property bool selectable: Days.inRange(day, calendar.firstDay, calendar.lastDay)
         readonly property bool isToday: Days.sameDay(day, calendar.today)
         readonly property bool isSelected: Days.sameDay(day, calendar.selectedDay)
@@ -239,7 +239,7 @@ Item {
     }
 
     component CalendarPage: Grid {
-        property var days: []
+        required property CalendarPageModel days
         columns: 7
         width: calendar.width
         Repeater {
@@ -262,11 +262,16 @@ Item {
             id: outgoingPage
             objectName: "outgoingPage"
             visible: slideAnimation.running
+            days: CalendarPageModel { id: outgoingDays }
         }
         CalendarPage {
             id: currentPage
             objectName: "currentPage"
-            days: calendar.shownDays
+            days: CalendarPageModel {
+                id: shownPage
+                pageDay: calendar.pageDay
+                format: calendar.calendarFormat
+            }
         }
 
         ParallelAnimation {
@@ -305,8 +310,8 @@ Item {
                     const column = Math.floor(mouse.x / (width / 7))
                     const row = Math.floor(mouse.y / calendar.rowHeight)
                     const index = row * 7 + column
-                    if (column >= 0 && column < 7 && index >= 0 && index < calendar.shownDays.length)
-                        calendar.tapDay(calendar.shownDays[index])
+                    if (column >= 0 && column < 7 && index >= 0 && index < calendar.shownDays.count)
+                        calendar.tapDay(calendar.shownDays.dayAt(index))
                 } else if (Math.abs(dx) > Math.abs(dy)) {
                     calendar.turnPage(dx < 0 ? 1 : -1)
                 } else {

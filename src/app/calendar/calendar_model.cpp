@@ -1,11 +1,12 @@
 #include "calendar_model.h"
 
 #include "models/day_rules.h"
+#include "models/quadrant_colors.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 #include "providers/selected_date_provider.h"
 
-#include <QDebug>
+#include <QColor>
 
 namespace {
 // A month page with its neighbouring weeks fits in the days from two weeks before the first
@@ -15,60 +16,54 @@ constexpr int kWindowDays = 14 + 31 + 31;
 } // namespace
 
 CalendarModel::CalendarModel(QObject* parent)
-    : QAbstractListModel(parent)
+    : StoreListModel(Follows::StoreAndSelectedDay, parent)
 {
-    ProviderScope* scope = ProviderScope::current();
-    if (!scope) {
-        qWarning() << "CalendarModel: no provider scope";
-        return;
-    }
-    connect(&scope->planEvents(), &PlanEventsNotifier::stateChanged, this,
-            &CalendarModel::onEventsChanged);
-    connect(&scope->selectedDate(), &SelectedDateProvider::valueChanged, this,
-            &CalendarModel::rebuild);
-}
-
-void CalendarModel::componentComplete()
-{
-    m_complete = true;
-    rebuild();
+    if (ProviderScope* scope = this->scope())
+        connect(&scope->planEvents(), &PlanEventsNotifier::stateChanged, this,
+                &CalendarModel::onEventsChanged);
 }
 
 void CalendarModel::onEventsChanged()
 {
     m_markers.clear();
-    rebuild();
     emit markersChanged();
 }
 
-void CalendarModel::rebuild()
+void CalendarModel::reload(ProviderScope& scope)
 {
-    ProviderScope* scope = ProviderScope::current();
-    if (!m_complete || !scope)
-        return;
-    const QDateTime s = scope->selectedDate().value();
-    const QDateTime t = dayrules::day(scope->clock()());
-    const int oldCount = count();
-    beginResetModel();
-    m_events = calendarview::dayList(scope->planEvents().state(), s, t);
+    const QDateTime s = scope.selectedDate().value();
+    const QDateTime t = dayrules::day(scope.clock()());
+    m_events = calendarview::dayList(scope.planEvents().state(), s, t);
     m_timeTexts.clear();
     m_done.clear();
     for (const PlanEvent& event : m_events) {
         m_timeTexts.append(calendarview::timeText(event, s));
         m_done.append(dayrules::doneOn(event, s));
     }
-    endResetModel();
-    if (count() != oldCount)
-        emit countChanged();
+}
+
+void CalendarModel::reloaded(ProviderScope& scope)
+{
+    const QDateTime t = dayrules::day(scope.clock()());
     if (t != m_today) {
         m_today = t;
         emit todayChanged();
     }
 }
 
+void CalendarModel::setDark(bool dark)
+{
+    if (dark == m_dark)
+        return;
+    m_dark = dark;
+    emit darkChanged();
+    if (count() > 0)
+        emit dataChanged(index(0), index(count() - 1), {BarColorRole});
+}
+
 int CalendarModel::markerCount(const QDateTime& day)
 {
-    ProviderScope* scope = ProviderScope::current();
+    ProviderScope* scope = this->scope();
     if (!scope || !day.isValid())
         return 0;
     const QDate date = dayrules::day(day).date();
@@ -86,7 +81,7 @@ int CalendarModel::markerCount(const QDateTime& day)
 
 bool CalendarModel::selectDay(const QDateTime& day)
 {
-    ProviderScope* scope = ProviderScope::current();
+    ProviderScope* scope = this->scope();
     if (!scope || !day.isValid())
         return false;
     SelectedDateProvider& selected = scope->selectedDate();
@@ -98,7 +93,7 @@ bool CalendarModel::selectDay(const QDateTime& day)
 
 void CalendarModel::setDone(const QString& eventId, bool done)
 {
-    ProviderScope* scope = ProviderScope::current();
+    ProviderScope* scope = this->scope();
     if (!scope)
         return;
     PlanEventsNotifier& store = scope->planEvents();
@@ -114,14 +109,9 @@ void CalendarModel::setDone(const QString& eventId, bool done)
     }
 }
 
-int CalendarModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : count();
-}
-
 QVariant CalendarModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= count())
+    if (!hasRow(index))
         return {};
     const PlanEvent& event = m_events[index.row()];
     switch (role) {
@@ -135,10 +125,8 @@ QVariant CalendarModel::data(const QModelIndex& index, int role) const
         return event.location().value_or(QString());
     case DoneRole:
         return m_done[index.row()];
-    case IsImportantRole:
-        return event.isImportant();
-    case IsUrgentRole:
-        return event.isUrgent();
+    case BarColorRole:
+        return QColor::fromRgba(quadrant::barColor(quadrant::of(event), m_dark));
     default:
         return {};
     }
@@ -148,7 +136,6 @@ QHash<int, QByteArray> CalendarModel::roleNames() const
 {
     return {
         {EventIdRole, "eventId"},   {TitleRole, "title"}, {TimeTextRole, "timeText"},
-        {LocationRole, "location"}, {DoneRole, "done"},   {IsImportantRole, "isImportant"},
-        {IsUrgentRole, "isUrgent"},
+        {LocationRole, "location"}, {DoneRole, "done"},   {BarColorRole, "barColor"},
     };
 }

@@ -85,14 +85,6 @@ CalendarPaging::Format CalendarPaging::swipeFormat(Format format, int direction)
     return toFormat(std::clamp(next, int(Month), int(Week)));
 }
 
-QVariantList CalendarPaging::days(const QDateTime& focused, int format) const
-{
-    QVariantList result;
-    for (const QDate day : pageDays(localDay(focused), toFormat(format)))
-        result.append(localMidnight(day));
-    return result;
-}
-
 QDateTime CalendarPaging::clampDay(const QDateTime& day, const QDateTime& first,
                                    const QDateTime& last) const
 {

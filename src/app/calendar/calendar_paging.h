@@ -4,12 +4,12 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
-#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 // Page arithmetic of the month calendar: which days a page shows in each form, turning pages
 // and keeping the focused day inside the calendar's first and last day. Weeks start on Sunday.
-// QML passes local-midnight Date values; the QDate functions are the logic.
+// QML passes local-midnight Date values; the QDate functions are the logic. A page's days are
+// listed by CalendarPageModel.
 class CalendarPaging : public QObject
 {
     Q_OBJECT
@@ -37,7 +37,6 @@ public:
     // Vertical swipes: up (-1) to the next smaller form, down (+1) to the next larger, no wrap.
     static Format swipeFormat(Format format, int direction);
 
-    Q_INVOKABLE QVariantList days(const QDateTime& focused, int format) const;
     Q_INVOKABLE QDateTime clampDay(const QDateTime& day, const QDateTime& first,
                                    const QDateTime& last) const;
     Q_INVOKABLE QDateTime turn(const QDateTime& focused, int format, int step,

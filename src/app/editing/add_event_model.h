@@ -1,37 +1,12 @@
 #pragma once
 
-#include "models/plan_event.h"
-#include "viewrules/start_end_picks.h"
+#include "viewrules/add_event_state.h"
+#include "viewrules/pick_ranges.h"
 
 #include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-
-#include <optional>
-
-// The add dialog's values: a title, the two flags and an optional start and end, which once
-// either is picked are both set.
-class AddEventState
-{
-public:
-    QString startText() const; // "开始时间 (可选)" or "开始: MM-dd HH:mm"
-    QString endText() const;
-
-    QDateTime startPickInitial(const QDateTime& now) const;
-    QDateTime endPickInitial(const QDateTime& now) const;
-    void pickStart(const QDateTime& picked);
-    void pickEnd(const QDateTime& picked);
-
-    // The new task, or nothing while the title is empty. Without a start it lies on the
-    // selected day from 00:00 to 01:00.
-    std::optional<PlanEvent> newEvent(const QDateTime& selectedDay) const;
-
-    QString title;
-    bool isImportant = false;
-    bool isUrgent = false;
-    StartEnd times;
-};
 
 // The add dialog's view model; reset() when the dialog opens.
 class AddEventModel : public QObject
@@ -65,8 +40,8 @@ public:
     void setUrgent(bool urgent);
     QString startText() const { return m_state.startText(); }
     QString endText() const { return m_state.endText(); }
-    static QDateTime firstPickDay() { return startend::firstPickDay(); }
-    static QDateTime lastPickDay() { return startend::lastPickDay(); }
+    static QDateTime firstPickDay() { return pickranges::planDays().first; }
+    static QDateTime lastPickDay() { return pickranges::planDays().last; }
 
 signals:
     void changed();

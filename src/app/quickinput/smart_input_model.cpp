@@ -5,6 +5,7 @@
 #include "providers/provider_scope.h"
 #include "providers/selected_date_provider.h"
 #include "services/quickinput/smart_parser.h"
+#include "viewrules/pick_ranges.h"
 
 bool SmartInputModel::open(const QString& text)
 {
@@ -25,7 +26,7 @@ QDateTime SmartInputModel::firstPickDay() const
 
 QDateTime SmartInputModel::lastPickDay()
 {
-    return QDateTime(QDate(2100, 1, 1), QTime(0, 0), Qt::LocalTime);
+    return pickranges::quickInputLastDay();
 }
 
 void SmartInputModel::pickStart(const QDateTime& picked)

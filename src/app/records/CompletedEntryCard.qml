@@ -7,11 +7,16 @@ import Orvelle
 Card {
     id: card
 
-    required property var modelData
-    readonly property bool isCheckin: modelData.isCheckin
+    required property string eventId
+    required property string title
+    required property string suffix
+    required property bool isCheckin
+    required property date checkinDate
+    required property color stripeColor
 
-    signal restoreClicked(var entry)
-    signal deleteClicked(var entry)
+    signal restoreClicked(string eventId)
+    signal undoCheckinClicked(string eventId, date day)
+    signal deleteClicked(string eventId)
 
     padding: 0
     implicitHeight: 56
@@ -20,7 +25,7 @@ Card {
         width: 6
         height: card.height
         radius: 3
-        color: card.modelData.stripeColor
+        color: card.stripeColor
     }
 
     RowLayout {
@@ -40,17 +45,17 @@ Card {
             clip: true
             Text {
                 objectName: "entryTitle"
-                anchors.baseline: suffix.baseline
-                text: card.modelData.title
+                anchors.baseline: suffixText.baseline
+                text: card.title
                 textFormat: Text.PlainText
                 font.pixelSize: 16
                 font.strikeout: true
                 color: AppTheme.onSurface
             }
             Text {
-                id: suffix
+                id: suffixText
                 objectName: "entrySuffix"
-                text: card.modelData.suffix
+                text: card.suffix
                 font.pixelSize: 12
                 font.italic: card.isCheckin
                 color: AppTheme.withAlpha(card.isCheckin ? AppTheme.secondary
@@ -63,7 +68,8 @@ Card {
             iconName: "restore"
             iconColor: "#FF2196F3"
             toolTipText: card.isCheckin ? "撤销今日打卡" : "还原任务"
-            onClicked: card.restoreClicked(card.modelData)
+            onClicked: card.isCheckin ? card.undoCheckinClicked(card.eventId, card.checkinDate)
+                                      : card.restoreClicked(card.eventId)
         }
         IconButton {
             objectName: "deleteButton"
@@ -71,7 +77,7 @@ Card {
             iconName: "delete_outline"
             iconColor: "#FFF44336"
             toolTipText: "永久删除"
-            onClicked: card.deleteClicked(card.modelData)
+            onClicked: card.deleteClicked(card.eventId)
         }
     }
 }

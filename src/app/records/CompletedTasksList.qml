@@ -11,7 +11,7 @@ Item {
     required property SnackBarHost snackBar
 
     EmptyText {
-        visible: list.records.completedDays.length === 0
+        visible: list.records.completedTasks.count === 0
         text: "暂无已完成的任务"
     }
 
@@ -20,41 +20,37 @@ Item {
         objectName: "completedView"
         anchors.fill: parent
         anchors.margins: 16
-        spacing: 16
+        // Each day's heading carries 8 above itself; the first one's lies in this margin.
+        anchors.topMargin: 8
+        spacing: 8
         clip: true
-        model: list.records.completedDays
+        model: list.records.completedTasks
         ScrollBar.vertical: ScrollBar {}
 
-        delegate: Column {
-            id: section
-            required property var modelData
-            width: ListView.view.width
-            spacing: 8
+        section.property: "heading"
+        section.delegate: Text {
+            required property string section
+            objectName: "dayHeading"
+            topPadding: 8
+            bottomPadding: 8
+            text: section
+            font.pixelSize: 14
+            font.bold: true
+            color: AppTheme.primary
+        }
 
-            Text {
-                text: section.modelData.heading
-                font.pixelSize: 14
-                font.bold: true
-                color: AppTheme.primary
+        delegate: CompletedEntryCard {
+            width: view.width
+            onRestoreClicked: eventId => {
+                list.records.restore(eventId)
+                list.snackBar.show("已还原到任务列表", list.snackBar.shortDuration)
             }
-
-            Repeater {
-                model: section.modelData.entries
-                CompletedEntryCard {
-                    width: section.width
-                    onRestoreClicked: entry => {
-                        if (entry.isCheckin) {
-                            list.records.restoreCheckin(entry.id, entry.checkinDate)
-                            list.snackBar.show("已撤销该日的打卡记录", list.snackBar.shortDuration)
-                        } else {
-                            list.records.restore(entry.id)
-                            list.snackBar.show("已还原到任务列表", list.snackBar.shortDuration)
-                        }
-                    }
-                    onDeleteClicked: entry => confirm.ask("删除记录", "确定要永久删除这条已完成的记录吗？",
-                                                          () => list.records.deleteEvent(entry.id))
-                }
+            onUndoCheckinClicked: (eventId, day) => {
+                list.records.restoreCheckin(eventId, day)
+                list.snackBar.show("已撤销该日的打卡记录", list.snackBar.shortDuration)
             }
+            onDeleteClicked: eventId => confirm.ask("删除记录", "确定要永久删除这条已完成的记录吗？",
+                                                    () => list.records.deleteEvent(eventId))
         }
     }
 

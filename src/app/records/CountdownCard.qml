@@ -7,14 +7,20 @@ import Orvelle
 Card {
     id: card
 
-    required property var modelData
+    required property string eventId
+    required property string title
+    required property bool hasDeadline
+    required property string deadlineText
+    required property string timeLeft
+    required property color cardColor
+    required property color textColor
 
     signal editClicked(string id)
     signal deleteClicked(string id)
 
-    visible: modelData.hasDeadline
+    visible: card.hasDeadline
     height: visible ? implicitHeight : 0
-    color: modelData.hasDeadline ? modelData.cardColor : "transparent"
+    color: card.cardColor
 
     RowLayout {
         width: card.width - 2 * card.padding
@@ -25,7 +31,7 @@ Card {
             spacing: 4
             Text {
                 Layout.fillWidth: true
-                text: card.modelData.title
+                text: card.title
                 textFormat: Text.PlainText
                 font.pixelSize: 18
                 font.bold: true
@@ -33,7 +39,7 @@ Card {
                 elide: Text.ElideRight
             }
             Text {
-                text: card.modelData.deadlineText || ""
+                text: card.deadlineText
                 font.pixelSize: 14
                 color: "#8A000000"
             }
@@ -48,10 +54,10 @@ Card {
                 id: timeLeft
                 objectName: "timeLeft"
                 anchors.centerIn: parent
-                text: card.modelData.timeLeft || ""
+                text: card.timeLeft
                 font.pixelSize: 16
                 font.bold: true
-                color: card.modelData.textColor || "black"
+                color: card.textColor
             }
         }
         IconButton {
@@ -59,13 +65,13 @@ Card {
             iconName: "edit"
             iconColor: "#8A000000"
             toolTipText: "编辑倒计时"
-            onClicked: card.editClicked(card.modelData.id)
+            onClicked: card.editClicked(card.eventId)
         }
         IconButton {
             objectName: "deleteButton"
             iconName: "delete"
             iconColor: "#8A000000"
-            onClicked: card.deleteClicked(card.modelData.id)
+            onClicked: card.deleteClicked(card.eventId)
         }
     }
 }

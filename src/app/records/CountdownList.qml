@@ -11,7 +11,7 @@ Item {
     required property SnackBarHost snackBar
 
     EmptyText {
-        visible: list.records.countdowns.length === 0
+        visible: list.records.countdowns.count === 0
         text: "暂无倒计时事件，点击右下角添加"
     }
 

@@ -8,7 +8,13 @@ import Orvelle
 Card {
     id: card
 
-    required property var modelData
+    required property string eventId
+    required property string title
+    required property bool ended
+    required property int checkInCount
+    required property bool checkedToday
+    required property var latestLabels
+    required property var checkInCalendar
 
     signal checkInClicked(string id)
     signal restoreClicked(string id)
@@ -60,7 +66,7 @@ Card {
             Text {
                 objectName: "habitTitle"
                 Layout.fillWidth: true
-                text: card.modelData.title
+                text: card.title
                 textFormat: Text.PlainText
                 font.pixelSize: 18
                 font.bold: true
@@ -69,18 +75,18 @@ Card {
             }
             Tag {
                 objectName: "endedTag"
-                visible: card.modelData.ended
+                visible: card.ended
                 text: "已结束"
             }
             IconButton {
                 objectName: "editButton"
                 iconName: "edit"
-                onClicked: card.editClicked(card.modelData.id)
+                onClicked: card.editClicked(card.eventId)
             }
             IconButton {
                 objectName: "deleteButton"
                 iconName: "delete"
-                onClicked: card.deleteClicked(card.modelData.id)
+                onClicked: card.deleteClicked(card.eventId)
             }
         }
 
@@ -103,7 +109,7 @@ Card {
                     }
                     Text {
                         objectName: "countText"
-                        text: "已坚持 " + card.modelData.count + " 天"
+                        text: "已坚持 " + card.checkInCount + " 天"
                         font.pixelSize: 14
                         color: AppTheme.onSecondaryContainer
                         anchors.verticalCenter: parent.verticalCenter
@@ -113,23 +119,23 @@ Card {
             Item { Layout.fillWidth: true }
             IconFilledButton {
                 objectName: "checkInButton"
-                visible: !card.modelData.ended
-                enabled: !card.modelData.checkedToday
-                text: card.modelData.checkedToday ? "今日已打卡" : "打卡"
-                iconName: card.modelData.checkedToday ? "check" : "touch_app"
-                onClicked: card.checkInClicked(card.modelData.id)
+                visible: !card.ended
+                enabled: !card.checkedToday
+                text: card.checkedToday ? "今日已打卡" : "打卡"
+                iconName: card.checkedToday ? "check" : "touch_app"
+                onClicked: card.checkInClicked(card.eventId)
             }
             IconFilledButton {
                 objectName: "restoreHabitButton"
-                visible: card.modelData.ended
+                visible: card.ended
                 text: "恢复"
                 iconName: "restore"
-                onClicked: card.restoreClicked(card.modelData.id)
+                onClicked: card.restoreClicked(card.eventId)
             }
         }
 
         Text {
-            visible: card.modelData.count > 0
+            visible: card.checkInCount > 0
             text: "最近打卡:"
             font.pixelSize: 12
             color: AppTheme.outline
@@ -137,11 +143,11 @@ Card {
 
         Flow {
             objectName: "latestLabels"
-            visible: card.modelData.count > 0
+            visible: card.checkInCount > 0
             Layout.fillWidth: true
             spacing: 6
             Repeater {
-                model: card.modelData.labels
+                model: card.latestLabels
                 Tag {
                     required property string modelData
                     text: modelData
@@ -156,7 +162,7 @@ Card {
             flow: Grid.TopToBottom
             spacing: 3
             Repeater {
-                model: card.modelData.calendar
+                model: card.checkInCalendar
                 Rectangle {
                     required property bool modelData
                     width: 10

@@ -10,7 +10,7 @@ Item {
     required property RecordsModel records
 
     EmptyText {
-        visible: list.records.habits.length === 0
+        visible: list.records.habits.count === 0
         text: "暂无长期计划，点击右下角添加"
     }
 

@@ -8,20 +8,7 @@ import Orvelle
 Rectangle {
     id: screen
 
-    readonly property date firstPickerDay: new Date(2020, 0, 1)
-    readonly property date lastPickerDay: new Date(2030, 0, 1)
-
     color: AppTheme.background
-
-    function getEventColor(important, urgent) {
-        if (important && urgent)
-            return AppTheme.dark ? "#5A1E1E" : "#FFCDD2"
-        if (important)
-            return AppTheme.dark ? "#1E3F66" : "#BBDEFB"
-        if (urgent)
-            return AppTheme.dark ? "#5B4A14" : "#FFF9C4"
-        return AppTheme.dark ? "#35393F" : "#E0E0E0"
-    }
 
     ColumnLayout {
         anchors.fill: parent
@@ -51,8 +38,8 @@ Rectangle {
                 objectName: "calendarButton"
                 iconName: "calendar_month"
                 toolTipText: "打开日历"
-                onClicked: datePicker.openWith(SelectedDateProvider.value, screen.firstPickerDay,
-                                               screen.lastPickerDay)
+                onClicked: datePicker.openWith(SelectedDateProvider.value, DayRanges.planFirst,
+                                               DayRanges.planLast)
             }
         }
 
@@ -88,14 +75,14 @@ Rectangle {
                 }
 
                 Repeater {
-                    model: TimelineModel { id: cards }
+                    model: TimelineModel {
+                        id: cards
+                        dark: AppTheme.dark
+                    }
                     TimelineCard {
-                        required property bool isImportant
-                        required property bool isUrgent
                         objectName: "card_" + eventId
                         x: 61 + 6
                         width: timeline.width - x - 12
-                        quadrantColor: screen.getEventColor(isImportant, isUrgent)
                     }
                 }
             }

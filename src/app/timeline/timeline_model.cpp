@@ -1,48 +1,36 @@
 #include "timeline_model.h"
 
 #include "models/day_rules.h"
+#include "models/quadrant_colors.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 #include "providers/selected_date_provider.h"
 
-#include <QDebug>
+#include <QColor>
 
 TimelineModel::TimelineModel(QObject* parent)
-    : QAbstractListModel(parent)
+    : StoreListModel(Follows::StoreAndSelectedDay, parent)
+{}
+
+void TimelineModel::reload(ProviderScope& scope)
 {
-    ProviderScope* scope = ProviderScope::current();
-    if (!scope) {
-        qWarning() << "TimelineModel: no provider scope";
-        return;
-    }
-    connect(&scope->planEvents(), &PlanEventsNotifier::stateChanged, this, &TimelineModel::rebuild);
-    connect(&scope->selectedDate(), &SelectedDateProvider::valueChanged, this,
-            &TimelineModel::rebuild);
+    m_cards = timeline::cards(scope.planEvents().state(), scope.selectedDate().value(),
+                              dayrules::day(scope.clock()()));
 }
 
-void TimelineModel::componentComplete()
+void TimelineModel::setDark(bool dark)
 {
-    m_complete = true;
-    rebuild();
-}
-
-void TimelineModel::rebuild()
-{
-    ProviderScope* scope = ProviderScope::current();
-    if (!m_complete || !scope)
+    if (dark == m_dark)
         return;
-    const int oldCount = count();
-    beginResetModel();
-    m_cards = timeline::cards(scope->planEvents().state(), scope->selectedDate().value(),
-                              dayrules::day(scope->clock()()));
-    endResetModel();
-    if (count() != oldCount)
-        emit countChanged();
+    m_dark = dark;
+    emit darkChanged();
+    if (count() > 0)
+        emit dataChanged(index(0), index(count() - 1), {QuadrantColorRole});
 }
 
 void TimelineModel::dropOnHour(const QString& eventId, int hour)
 {
-    ProviderScope* scope = ProviderScope::current();
+    ProviderScope* scope = this->scope();
     if (!scope || hour < 0 || hour >= timeline::kHours)
         return;
     const std::optional<PlanEvent> event = scope->planEvents().find(eventId);
@@ -52,14 +40,9 @@ void TimelineModel::dropOnHour(const QString& eventId, int hour)
         timeline::movedToHour(*event, scope->selectedDate().value(), hour));
 }
 
-int TimelineModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : count();
-}
-
 QVariant TimelineModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || index.row() >= count())
+    if (!hasRow(index))
         return {};
     const timeline::Card& card = m_cards[index.row()];
     switch (role) {
@@ -83,10 +66,8 @@ QVariant TimelineModel::data(const QModelIndex& index, int role) const
         return card.event.isCountdown();
     case IsHabitRole:
         return card.event.isHabit();
-    case IsImportantRole:
-        return card.event.isImportant();
-    case IsUrgentRole:
-        return card.event.isUrgent();
+    case QuadrantColorRole:
+        return QColor::fromRgba(quadrant::fillColor(quadrant::of(card.event), m_dark));
     default:
         return {};
     }
@@ -105,7 +86,6 @@ QHash<int, QByteArray> TimelineModel::roleNames() const
         {DoneRole, "done"},
         {IsCountdownRole, "isCountdown"},
         {IsHabitRole, "isHabit"},
-        {IsImportantRole, "isImportant"},
-        {IsUrgentRole, "isUrgent"},
+        {QuadrantColorRole, "quadrantColor"},
     };
 }

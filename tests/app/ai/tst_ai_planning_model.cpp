@@ -3,6 +3,7 @@
 #include "providers/app_boxes.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
+#include "services/ai/ai_reply.h"
 #include "support/scripted_http_server.h"
 
 #include <QJsonArray>
@@ -12,7 +13,6 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimeZone>
 
 #include <memory>
 
@@ -53,17 +53,6 @@ private slots:
     void initTestCase();
     void init();
 
-    void displayTextRemovesEveryProposalBlock_data();
-    void displayTextRemovesEveryProposalBlock();
-    void extractEventsReadsTheFirstBlock_data();
-    void extractEventsReadsTheFirstBlock();
-    void extractEventsDiscardsTheWholeProposalOnABadElement_data();
-    void extractEventsDiscardsTheWholeProposalOnABadElement();
-    void parseDateTimeAcceptsIsoForms_data();
-    void parseDateTimeAcceptsIsoForms();
-    void timeRangeShowsUndecidedAndLocalTimes_data();
-    void timeRangeShowsUndecidedAndLocalTimes();
-
     void confirmationAddsTheTickedEventsInOrder();
     void proposalsAreReadAnewForEachConfirmation();
     void aReplyGrowsAndShowsItsProposalOnceTheBlockCloses();
@@ -98,177 +87,6 @@ void TestAiPlanningModel::init()
 {
     qunsetenv("ORVELLE_AI_BASE_URL");
     qunsetenv("ORVELLE_API_KEY");
-}
-
-void TestAiPlanningModel::displayTextRemovesEveryProposalBlock_data()
-{
-    QTest::addColumn<QString>("content");
-    QTest::addColumn<QString>("shown");
-    QTest::newRow("plain text is trimmed") << "  明天先写周报。\n"
-                                           << "明天先写周报。";
-    QTest::newRow("block removed") << "安排如下：\n" + kProposal + "\n"
-                                   << "安排如下：";
-    QTest::newRow("both of two blocks removed") << "A ```json [1] ``` B ```json\n[{\"x\": 1}]``` C"
-                                                << "A  B  C";
-    QTest::newRow("empty array removed") << "无需安排 ```json\n[]\n```"
-                                         << "无需安排";
-    QTest::newRow("upper-case fence stays") << "```JSON\n[1]\n```"
-                                            << "```JSON\n[1]\n```";
-    QTest::newRow("block without closing fence stays while streaming")
-        << "好的\n```json\n[{\"title\": \"a\"}]"
-        << "好的\n```json\n[{\"title\": \"a\"}]";
-    // Shortest match: the text between two blocks survives.
-    QTest::newRow("shortest match") << "```json [1] ``` 中间 ```json [2] ```"
-                                    << "中间";
-}
-
-void TestAiPlanningModel::displayTextRemovesEveryProposalBlock()
-{
-    QFETCH(QString, content);
-    QTEST(aireply::displayText(content), "shown");
-}
-
-void TestAiPlanningModel::extractEventsReadsTheFirstBlock_data()
-{
-    QTest::addColumn<QString>("content");
-    QTest::addColumn<QStringList>("titles");
-    QTest::addColumn<QStringList>("ranges");
-    QTest::addColumn<QString>("flags"); // per event: I for important, U for urgent, - for neither
-
-    QTest::newRow("one event") << "好的\n" + kProposal << QStringList{"写周报"}
-                               << QStringList{"03-11 09:00 - 10:30"} << "I";
-    QTest::newRow("missing and null members take defaults")
-        << "```json\n[{\"title\": null, \"location\": null, \"isUrgent\": null}, {}]\n```"
-        << QStringList{"未命名任务", "未命名任务"} << QStringList{"待定 - 待定", "待定 - 待定"}
-        << "--";
-    QTest::newRow("only the first of two blocks")
-        << "```json\n[{\"title\": \"一\", \"isUrgent\": true}]\n``` 和 ```json\n[{\"title\": "
-           "\"二\"}]\n```"
-        << QStringList{"一"} << QStringList{"待定 - 待定"} << "U";
-    QTest::newRow("unparseable times give none")
-        << "```json\n[{\"title\": \"t\", \"startTime\": \"14:30\", \"endTime\": \"明天\"}]\n```"
-        << QStringList{"t"} << QStringList{"待定 - 待定"} << "-";
-    QTest::newRow("other members ignored")
-        << "```json\n[{\"title\": \"t\", \"priority\": 3, \"isImportant\": true, \"isUrgent\": "
-           "true}]\n```"
-        << QStringList{"t"} << QStringList{"待定 - 待定"} << "IU";
-    QTest::newRow("empty array") << "```json\n[]\n```" << QStringList{} << QStringList{} << "";
-    QTest::newRow("upper-case fence is not read")
-        << "```JSON\n[{\"title\": \"t\"}]\n```" << QStringList{} << QStringList{} << "";
-    QTest::newRow("no block") << "随便聊聊" << QStringList{} << QStringList{} << "";
-}
-
-void TestAiPlanningModel::extractEventsReadsTheFirstBlock()
-{
-    QFETCH(QString, content);
-    QFETCH(QStringList, titles);
-    QFETCH(QStringList, ranges);
-    QFETCH(QString, flags);
-    const QList<PlanEvent> events = aireply::extractEvents(content);
-    QCOMPARE(events.size(), titles.size());
-    QSet<QString> ids;
-    for (qsizetype i = 0; i < events.size(); ++i) {
-        const PlanEvent& event = events.at(i);
-        QCOMPARE(event.title(), titles.at(i));
-        QCOMPARE(aireply::timeRange(event), ranges.at(i));
-        QCOMPARE(event.isImportant(), flags.at(i) == u'I');
-        QCOMPARE(event.isUrgent(), flags.at(i) == u'U' || flags.mid(i).startsWith(u"IU"));
-        QVERIFY(!event.isCompleted() && !event.isHabit() && !event.isCountdown());
-        QCOMPARE(event.sortOrder(), 0);
-        ids.insert(event.id());
-    }
-    QCOMPARE(ids.size(), events.size());
-}
-
-void TestAiPlanningModel::extractEventsDiscardsTheWholeProposalOnABadElement_data()
-{
-    QTest::addColumn<QString>("block");
-    QTest::addColumn<QString>("error");
-    QTest::newRow("urgent as text")
-        << "[{\"title\": \"a\"}, {\"title\": \"b\", \"isUrgent\": \"true\"}]"
-        << "member \"isUrgent\" of element 1 is not a boolean";
-    QTest::newRow("element not an object") << "[{\"title\": \"a\"}, 3]"
-                                           << "element 1 is not an object";
-    QTest::newRow("title a number") << "[{\"title\": 7}]"
-                                    << "member \"title\" of element 0 is not a text";
-    QTest::newRow("start a number") << "[{\"startTime\": 20250311}]"
-                                    << "member \"startTime\" of element 0 is not a text";
-    QTest::newRow("not JSON") << "[{title: 'a'}]"
-                              << "";
-}
-
-void TestAiPlanningModel::extractEventsDiscardsTheWholeProposalOnABadElement()
-{
-    QFETCH(QString, block);
-    QFETCH(QString, error);
-    const QString pattern =
-        "^JSON Parse Error: " +
-        (error.isEmpty() ? QStringLiteral(".+") : QRegularExpression::escape(error)) + "$";
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(pattern));
-    QVERIFY(aireply::extractEvents("```json\n" + block + "\n```").isEmpty());
-}
-
-void TestAiPlanningModel::parseDateTimeAcceptsIsoForms_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QDateTime>("expected"); // invalid: no time
-    const QDate day(2025, 3, 11);
-    const auto local = [day](int h, int m, int s = 0, int ms = 0) {
-        return QDateTime(day, QTime(h, m, s, ms));
-    };
-    const auto utc = [day](int h, int m) { return QDateTime(day, QTime(h, m), Qt::UTC); };
-    QTest::newRow("prompt's form") << "2025-03-11 14:30" << local(14, 30);
-    QTest::newRow("T separator") << "2025-03-11T14:30" << local(14, 30);
-    QTest::newRow("bare date is midnight") << "2025-03-11" << local(0, 0);
-    QTest::newRow("seconds") << "2025-03-11 14:30:15" << local(14, 30, 15);
-    QTest::newRow("fraction") << "2025-03-11T14:30:15.25" << local(14, 30, 15, 250);
-    QTest::newRow("Z is UTC") << "2025-03-11T14:30:00Z" << utc(14, 30);
-    QTest::newRow("offset to UTC") << "2025-03-11 14:30+08:00" << utc(6, 30);
-    QTest::newRow("negative offset across midnight")
-        << "2025-03-10T23:30-0130" << QDateTime(day, QTime(1, 0), Qt::UTC);
-    QTest::newRow("compact form") << "20250311T1430" << local(14, 30);
-    QTest::newRow("time of day only") << "14:30" << QDateTime();
-    QTest::newRow("month 13") << "2025-13-01 10:00" << QDateTime();
-    QTest::newRow("30 February") << "2025-02-30" << QDateTime();
-    QTest::newRow("hour 25") << "2025-03-11 25:00" << QDateTime();
-    QTest::newRow("trailing text") << "2025-03-11 14:30 左右" << QDateTime();
-    QTest::newRow("empty") << "" << QDateTime();
-}
-
-void TestAiPlanningModel::parseDateTimeAcceptsIsoForms()
-{
-    QFETCH(QString, text);
-    QFETCH(QDateTime, expected);
-    const std::optional<QDateTime> parsed = aireply::parseDateTime(text);
-    QCOMPARE(parsed.has_value(), expected.isValid());
-    if (!parsed)
-        return;
-    QCOMPARE(*parsed, expected);
-    QCOMPARE(parsed->timeSpec(), expected.timeSpec());
-}
-
-void TestAiPlanningModel::timeRangeShowsUndecidedAndLocalTimes_data()
-{
-    QTest::addColumn<QString>("block");
-    QTest::addColumn<QString>("range");
-    QTest::newRow("neither") << "[{}]"
-                             << "待定 - 待定";
-    QTest::newRow("start only") << "[{\"startTime\": \"2025-03-11 08:05\"}]"
-                                << "03-11 08:05 - 待定";
-    QTest::newRow("end only") << "[{\"endTime\": \"2025-03-11 18:00\"}]"
-                              << "待定 - 18:00";
-    // Shown on the local clock (Asia/Shanghai in tests), as every other time in the app.
-    QTest::newRow("UTC shown local")
-        << "[{\"startTime\": \"2025-03-11T01:00Z\", \"endTime\": \"2025-03-11T02:00Z\"}]"
-        << "03-11 09:00 - 10:00";
-}
-
-void TestAiPlanningModel::timeRangeShowsUndecidedAndLocalTimes()
-{
-    QFETCH(QString, block);
-    const QList<PlanEvent> events = aireply::extractEvents("```json" + block + "```");
-    QCOMPARE(events.size(), 1);
-    QTEST(aireply::timeRange(events.first()), "range");
 }
 
 void TestAiPlanningModel::confirmationAddsTheTickedEventsInOrder()
@@ -362,11 +180,15 @@ void TestAiPlanningModel::aReplyGrowsAndShowsItsProposalOnceTheBlockCloses()
     QCOMPARE(reply.data(AiPlanningModel::ContentRole).toString(), QString());
 
     // Piece by piece: the open block is text until its closing fence arrives.
+    const auto proposalsOf = [](const QModelIndex& at) {
+        return qvariant_cast<AiProposalModel*>(at.data(AiPlanningModel::ProposalsRole));
+    };
+    QVERIFY(!proposalsOf(user));
     QStringList shown;
     QList<int> proposals;
     connect(model.get(), &QAbstractItemModel::dataChanged, this, [&](const QModelIndex& at) {
         shown.append(at.data(AiPlanningModel::DisplayTextRole).toString());
-        proposals.append(int(at.data(AiPlanningModel::ProposalsRole).toList().size()));
+        proposals.append(proposalsOf(at)->rowCount());
     });
     QTRY_VERIFY_WITH_TIMEOUT(!model->loading(), 5000);
     QCOMPARE(shown.size(), 4);
@@ -374,9 +196,10 @@ void TestAiPlanningModel::aReplyGrowsAndShowsItsProposalOnceTheBlockCloses()
     QVERIFY(shown.at(2).contains(QStringLiteral("```json")));
     QCOMPARE(shown.at(3), QStringLiteral("好的，安排如下："));
     QCOMPARE(proposals, (QList<int>{0, 0, 0, 1}));
-    const QVariantMap card = reply.data(AiPlanningModel::ProposalsRole).toList().first().toMap();
-    QCOMPARE(card.value("title").toString(), QStringLiteral("写周报"));
-    QCOMPARE(card.value("timeRange").toString(), QStringLiteral("03-11 09:00 - 待定"));
+    const QModelIndex card = proposalsOf(reply)->index(0);
+    QCOMPARE(card.data(AiProposalModel::TitleRole).toString(), QStringLiteral("写周报"));
+    QCOMPARE(card.data(AiProposalModel::TimeRangeRole).toString(),
+             QStringLiteral("03-11 09:00 - 待定"));
     QCOMPARE(loading.count(), 2);
 
     // The request carries only this text, and the system prompt has the scope's date.

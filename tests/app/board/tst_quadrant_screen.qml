@@ -202,6 +202,23 @@ Item {
             verify(!findChild(screen, "floatingCard").visible)
         }
 
+        function test_titleAndPencilOpenTheEditDialog() {
+            QmlTestFixture.addEvent({ title: "改我", isImportant: true, isUrgent: true })
+            QmlTestFixture.addEvent({ title: "别的", isImportant: false, isUrgent: false })
+            show()
+            const dialog = findChild(screen, "editDialog")
+            mouseClick(findChild(cardOf("改我"), "editButton"))
+            tryVerify(() => dialog.opened)
+            compare(dialog.model.title, "改我")
+            dialog.close()
+            tryVerify(() => !dialog.visible)
+            mouseClick(findChild(cardOf("别的"), "cardTitle"))
+            tryVerify(() => dialog.opened)
+            compare(dialog.model.title, "别的")
+            dialog.close()
+            tryVerify(() => !dialog.visible)
+        }
+
         function test_tickingAHabitMarksOnlyTheSelectedDay() {
             const id = QmlTestFixture.addEvent({ title: "跑步", isHabit: true, isImportant: true,
                                                  startTime: new Date(2025, 2, 1, 7, 0),
@@ -215,6 +232,20 @@ Item {
             tryVerify(() => findChild(cardOf("跑步"), "doneBox").checked)
             SelectedDateProvider.value = new Date(2025, 2, 11)
             tryVerify(() => !findChild(cardOf("跑步"), "doneBox").checked)
+        }
+
+        function test_calendarButtonPicksTheSelectedDay() {
+            show()
+            SelectedDateProvider.value = new Date(2025, 2, 14)
+            mouseClick(findChild(screen, "calendarButton"))
+            const picker = findChild(screen, "datePicker")
+            tryVerify(() => picker.opened)
+            compare(picker.selectedDate, new Date(2025, 2, 14))
+            compare(picker.firstDate, new Date(2020, 0, 1))
+            compare(picker.lastDate, new Date(2030, 0, 1))
+            picker.datePicked(new Date(2025, 5, 1))
+            compare(SelectedDateProvider.value, new Date(2025, 5, 1))
+            picker.close()
         }
 
         function test_appearanceMenuCheckMarks() {
@@ -233,9 +264,9 @@ Item {
             compare(findChild(light, "check").opacity, 0)
             compare(findChild(dark, "check").opacity, 1)
             // The cells follow the brightness of the theme in force (the app root sets it).
-            compare(cell(0).color.toString(), "#ffcdd2")
+            compare(cell(0).model.color.toString(), "#ffcdd2")
             AppTheme.dark = true
-            compare(cell(0).color.toString(), "#5a1e1e")
+            compare(cell(0).model.color.toString(), "#5a1e1e")
             AppTheme.dark = false
         }
     }

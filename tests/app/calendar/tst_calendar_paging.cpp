@@ -1,5 +1,7 @@
+#include "app/calendar/calendar_page_model.h"
 #include "app/calendar/calendar_paging.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using Format = CalendarPaging::Format;
@@ -20,6 +22,7 @@ private slots:
     void turningPagesMovesTheFocus();
     void formsCycleAndSwipe();
     void qmlDatesStayLocalMidnights();
+    void aPageKeepsItsRowsWhileItsDaysStay();
 };
 
 void TestCalendarPaging::pagesStartOnSundayAndCoverTheirPeriod_data()
@@ -117,12 +120,36 @@ void TestCalendarPaging::qmlDatesStayLocalMidnights()
     const QDateTime next =
         paging.turn(evening, Format::Month, 1, kFirst.startOfDay(), kLast.startOfDay());
     QCOMPARE(next, QDateTime(QDate(2025, 4, 1), QTime(0, 0)));
-    const QVariantList days = paging.days(evening, Format::Week);
-    QCOMPARE(days.size(), 7);
-    QCOMPARE(days.constFirst().toDateTime(), QDateTime(QDate(2025, 3, 30), QTime(0, 0)));
+    CalendarPageModel page;
+    page.setFormat(Format::Week);
+    page.setPageDay(evening);
+    QCOMPARE(page.rowCount(), 7);
+    QCOMPARE(page.index(0).data(CalendarPageModel::DayRole).toDateTime(),
+             QDateTime(QDate(2025, 3, 30), QTime(0, 0)));
+    QVERIFY(page.contains(QDateTime(QDate(2025, 4, 5), QTime(23, 59))));
+    QVERIFY(!page.contains(QDateTime(QDate(2025, 4, 6), QTime(0, 0))));
     QCOMPARE(paging.clampDay(QDateTime(QDate(2019, 1, 1), QTime(8, 0)), kFirst.startOfDay(),
                              kLast.startOfDay()),
              kFirst.startOfDay());
+}
+
+// Another day of the same page must not rebuild the page's day cells.
+void TestCalendarPaging::aPageKeepsItsRowsWhileItsDaysStay()
+{
+    CalendarPageModel page;
+    page.setPageDay(QDateTime(QDate(2025, 3, 18), QTime(0, 0)));
+    QSignalSpy resets(&page, &QAbstractItemModel::modelReset);
+    QSignalSpy counts(&page, &CalendarPageModel::countChanged);
+    page.setPageDay(QDateTime(QDate(2025, 3, 2), QTime(0, 0)));
+    QCOMPARE(resets.count(), 0);
+    page.setPageDay(QDateTime(QDate(2025, 4, 2), QTime(0, 0)));
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(counts.count(), 1); // six rows for March, five for April
+    QCOMPARE(page.rowCount(), 35);
+    page.setFormat(Format::TwoWeeks);
+    QCOMPARE(resets.count(), 2);
+    QCOMPARE(page.rowCount(), 14);
+    QCOMPARE(page.dayAt(14), QDateTime());
 }
 
 QTEST_GUILESS_MAIN(TestCalendarPaging)

@@ -26,6 +26,10 @@ Item {
             QmlTestFixture.reset()
         }
 
+        function cleanup() {
+            AppTheme.dark = false
+        }
+
         function show() {
             screen = createTemporaryObject(screenComponent, root)
             verify(screen)
@@ -85,11 +89,39 @@ Item {
             verify(cell(2025, 3, 12).isSelected)
         }
 
+        // A list item's bar takes its quadrant's colour and follows the appearance in force.
+        function test_barColoursFollowTheQuadrantAndTheAppearance() {
+            const bothId = QmlTestFixture.addEvent({ title: "急事", isImportant: true, isUrgent: true,
+                                                     startTime: new Date(2025, 2, 10, 9, 0) })
+            const urgentId = QmlTestFixture.addEvent({ title: "电话", isUrgent: true,
+                                                       startTime: new Date(2025, 2, 10, 12, 0) })
+            show()
+            tryVerify(() => item(bothId) !== null && item(urgentId) !== null)
+            compare(item(bothId).barColor.toString(), "#f44336")
+            compare(item(urgentId).barColor.toString(), "#ffc107")
+            AppTheme.dark = true
+            compare(item(bothId).barColor.toString(), "#5a1e1e")
+            compare(item(urgentId).barColor.toString(), "#5b4a14")
+        }
+
         function test_neighbouringMonthDayIsSelectable() {
             show()
             tap(2025, 4, 2)
             tryVerify(() => SelectedDateProvider.value.getMonth() === 3
                       && SelectedDateProvider.value.getDate() === 2)
+        }
+
+        function test_onlyDaysFrom2020_10_16To2030_03_14AreSelectable() {
+            SelectedDateProvider.value = new Date(2020, 9, 20)
+            show()
+            settle()
+            verify(!cell(2020, 10, 15).selectable)
+            verify(cell(2020, 10, 16).selectable)
+            SelectedDateProvider.value = new Date(2030, 2, 10)
+            screen.focusedDay = SelectedDateProvider.value
+            settle()
+            verify(cell(2030, 3, 14).selectable)
+            verify(!cell(2030, 3, 15).selectable)
         }
 
         function test_formButtonAndPagesKeepTheScreenState() {

@@ -86,13 +86,13 @@ Item {
             // The week page holds the focused day and starts on Sunday.
             mouseClick(button)
             mouseClick(button)
-            compare(calendar.shownDays[0].getTime(), new Date(2025, 2, 16).getTime())
+            compare(calendar.shownDays.dayAt(0).getTime(), new Date(2025, 2, 16).getTime())
         }
 
         function test_headerShowsTheMonthAndSundayFirstWeekdays() {
             compare(findChild(calendar, "calendarTitle").text, "2025年3月")
-            compare(calendar.shownDays[0].getTime(), new Date(2025, 1, 23).getTime())
-            compare(calendar.shownDays.length, 42)
+            compare(calendar.shownDays.dayAt(0).getTime(), new Date(2025, 1, 23).getTime())
+            compare(calendar.shownDays.count, 42)
         }
 
         function test_chevronsAndSwipesTurnPages() {
@@ -155,10 +155,10 @@ Item {
 
         function test_tapOnTheSecondWeekKeepsTheTwoWeeksPage() {
             calendar.calendarFormat = CalendarPaging.TwoWeeks
-            const before = calendar.shownDays[0].getTime()
+            const before = calendar.shownDays.dayAt(0).getTime()
             tap(2025, 3, 27)
             compare(tappedSpy.count, 1)
-            compare(calendar.shownDays[0].getTime(), before)
+            compare(calendar.shownDays.dayAt(0).getTime(), before)
         }
 
         function test_markersAreCappedAndOnlyOnEnabledDays() {

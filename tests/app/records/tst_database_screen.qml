@@ -56,6 +56,13 @@ Item {
             return null
         }
 
+        // The delegate in row `row` of the list view with this object name, once it exists.
+        function rowOf(viewName, index) {
+            const view = findChild(screen, viewName)
+            tryVerify(() => view.itemAtIndex(index) !== null, 3000, viewName + " row " + index)
+            return view.itemAtIndex(index)
+        }
+
         function accept(dialog) {
             mouseClick(findChild(dialog.footer, dialog.destructive ? "destructiveButton"
                                                                    : "acceptButton"))
@@ -95,10 +102,10 @@ Item {
             tryVerify(() => !dialog.visible)
             QmlTestFixture.flush()
             compare(QmlTestFixture.eventCount(), 1)
-            const habit = screen.records.habits[0]
+            const habit = rowOf("habitView", 0)
             compare(habit.title, "  ")
-            compare(habit.count, 0)
-            const stored = QmlTestFixture.event(habit.id)
+            compare(habit.checkInCount, 0)
+            const stored = QmlTestFixture.event(habit.eventId)
             verify(stored.isHabit && stored.isImportant && !stored.isUrgent)
             compare(stored.startTime.getTime(), new Date(2025, 2, 6).getTime())
             tryVerify(() => findVisible(screen, "countText") !== null)
@@ -150,10 +157,10 @@ Item {
             tryVerify(() => !dialog.visible)
             QmlTestFixture.flush()
             compare(QmlTestFixture.eventCount(), 1)
-            const countdown = screen.records.countdowns[0]
+            const countdown = rowOf("countdownView", 0)
             compare(countdown.title, "Exam")
             compare(countdown.timeLeft, "14 天")
-            const stored = QmlTestFixture.event(countdown.id)
+            const stored = QmlTestFixture.event(countdown.eventId)
             verify(stored.isCountdown && stored.isImportant && !stored.isUrgent)
             compare(stored.deadline.getTime(), new Date(2025, 2, 20, 14, 5).getTime())
             verify(!stored.startTime)
@@ -183,7 +190,7 @@ Item {
         // The card of the habit with this title.
         function habitCard(title) {
             let item = findVisible(screen, "habitTitle", t => t.text === title)
-            while (item && item.modelData === undefined)
+            while (item && item.checkInCount === undefined)
                 item = item.parent
             return item
         }
@@ -229,17 +236,20 @@ Item {
                 startTime: new Date(2025, 2, 4, 9, 0), endTime: new Date(2025, 2, 4, 10, 30)
             })
             show(0)
-            const days = screen.records.completedDays
-            compare(days.length, 2)
-            compare(days[0].heading, "2025年03月04日")
-            compare(days[0].entries.map(e => e.title + e.suffix),
-                    ["Run  (打卡)", "Report  (03-04 09:00 - 10:30)"])
+            // Two days, newest first, each under its heading.
+            compare(findChild(screen, "completedView").count, 3)
+            const entries = [0, 1, 2].map(i => rowOf("completedView", i))
+            compare(entries.map(e => e.ListView.section),
+                    ["2025年03月04日", "2025年03月04日", "2025年03月02日"])
+            compare(entries.map(e => e.title + e.suffix),
+                    ["Run  (打卡)", "Report  (03-04 09:00 - 10:30)", "Run  (打卡)"])
+            tryVerify(() => findVisible(screen, "dayHeading", h => h.text === "2025年03月02日"))
 
             const checkin = findVisible(screen, "restoreButton", b => {
                 let card = b
-                while (card && card.modelData === undefined)
+                while (card && card.checkinDate === undefined)
                     card = card.parent
-                return b.toolTipText === "撤销今日打卡" && card.modelData.checkinDate.getDate() === 4
+                return b.toolTipText === "撤销今日打卡" && card.checkinDate.getDate() === 4
             })
             mouseClick(checkin)
             compare(screen.snackBar.text, "已撤销该日的打卡记录")
@@ -252,7 +262,7 @@ Item {
             compare(screen.snackBar.text, "已还原到任务列表")
             QmlTestFixture.flush()
             verify(!QmlTestFixture.event(taskId).isCompleted)
-            tryCompare(screen.records.completedDays, "length", 1)
+            tryCompare(screen.records.completedTasks, "count", 1)
         }
 
         function test_deleteCompletedTaskAfterConfirmation() {
@@ -316,7 +326,7 @@ Item {
             accept(confirm)
             QmlTestFixture.flush()
             compare(QmlTestFixture.eventCount(), 0)
-            tryCompare(screen.records.completedDays, "length", 0)
+            tryCompare(screen.records.completedTasks, "count", 0)
         }
 
         function test_editCountdownRefusesEmptyNameThenDeletes() {
@@ -325,7 +335,7 @@ Item {
                 deadline: new Date(2025, 2, 8, 18, 30)
             })
             show(2)
-            compare(screen.records.countdowns[0].timeLeft, "2 天")
+            compare(rowOf("countdownView", 0).timeLeft, "2 天")
             mouseClick(findVisible(screen, "editButton"))
             const dialog = findChild(screen, "countdownEditDialog")
             tryVerify(() => dialog.opened)

@@ -43,6 +43,10 @@ Item {
             carrier.y = 850
         }
 
+        function cleanup() {
+            AppTheme.dark = false
+        }
+
         function show() {
             screen = createTemporaryObject(screenComponent, root)
             verify(screen)
@@ -108,6 +112,23 @@ Item {
             tryVerify(() => card(id) !== null && card(id).y === 3 * 80 + 2)
         }
 
+        // A card takes its quadrant's colour and follows the appearance in force as it changes.
+        function test_cardColoursFollowTheQuadrantAndTheAppearance() {
+            const bothId = QmlTestFixture.addEvent({ title: "急事", isImportant: true, isUrgent: true,
+                                                     startTime: new Date(2025, 2, 10, 9, 0),
+                                                     endTime: new Date(2025, 2, 10, 10, 0) })
+            const urgentId = QmlTestFixture.addEvent({ title: "电话", isUrgent: true,
+                                                       startTime: new Date(2025, 2, 10, 12, 0),
+                                                       endTime: new Date(2025, 2, 10, 13, 0) })
+            show()
+            tryVerify(() => card(bothId) !== null && card(urgentId) !== null)
+            compare(card(bothId).quadrantColor.toString(), "#ffcdd2")
+            compare(card(urgentId).quadrantColor.toString(), "#fff9c4")
+            AppTheme.dark = true
+            compare(card(bothId).quadrantColor.toString(), "#5a1e1e")
+            compare(card(urgentId).quadrantColor.toString(), "#5b4a14")
+        }
+
         function test_headerButtons() {
             show()
             SelectedDateProvider.value = new Date(2025, 2, 14)
@@ -117,6 +138,8 @@ Item {
             const picker = findChild(screen, "datePicker")
             tryVerify(() => picker.opened)
             compare(picker.selectedDate.getDate(), 10)
+            compare(picker.firstDate, new Date(2020, 0, 1))
+            compare(picker.lastDate, new Date(2030, 0, 1))
             picker.close()
         }
     }

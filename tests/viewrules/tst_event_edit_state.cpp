@@ -1,4 +1,4 @@
-#include "app/editing/event_edit_model.h"
+#include "viewrules/event_edit_state.h"
 
 #include <QTest>
 
@@ -62,7 +62,7 @@ Q_DECLARE_METATYPE(PlanEvent)
 Q_DECLARE_METATYPE(OptTime)
 Q_DECLARE_METATYPE(HabitTimes)
 
-class TestEventEditModel : public QObject
+class TestEventEditState : public QObject
 {
     Q_OBJECT
 
@@ -304,5 +304,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestEventEditModel)
-#include "tst_event_edit_model.moc"
+QTEST_GUILESS_MAIN(TestEventEditState)
+#include "tst_event_edit_state.moc"

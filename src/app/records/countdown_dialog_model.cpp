@@ -1,4 +1,4 @@
-#include "records_dialog_models.h"
+#include "countdown_dialog_model.h"
 
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
@@ -16,58 +16,6 @@ PlanEventsNotifier& store()
 }
 
 } // namespace
-
-bool HabitEditModel::load(const QString& habitId)
-{
-    const auto habit = store().find(habitId);
-    m_state.reset();
-    if (habit)
-        m_state.emplace(*habit);
-    emit changed();
-    return m_state.has_value();
-}
-
-QDateTime HabitEditModel::startPickInitial() const
-{
-    return m_state ? m_state->startPickInitial(now()) : now();
-}
-
-QDateTime HabitEditModel::endPickInitial() const
-{
-    return m_state ? m_state->endPickInitial(now()) : now();
-}
-
-void HabitEditModel::pickStart(const QDateTime& picked)
-{
-    if (!m_state || !picked.isValid())
-        return;
-    m_state->pickStart(picked, now());
-    emit changed();
-}
-
-void HabitEditModel::pickEnd(const QDateTime& picked)
-{
-    if (!m_state || !picked.isValid())
-        return;
-    m_state->pickEnd(picked, now());
-    emit changed();
-}
-
-bool HabitEditModel::save()
-{
-    const auto saved = m_state ? m_state->saved(now()) : std::nullopt;
-    if (saved)
-        store().addEvent(*saved);
-    return saved.has_value();
-}
-
-void HabitEditModel::setTitle(const QString& title)
-{
-    if (!m_state || m_state->title == title)
-        return;
-    m_state->title = title;
-    emit changed();
-}
 
 void CountdownDialogModel::startNew()
 {

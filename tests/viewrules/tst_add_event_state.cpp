@@ -1,5 +1,5 @@
-#include "app/editing/add_event_model.h"
 #include "models/quadrant_type.h"
+#include "viewrules/add_event_state.h"
 
 #include <QTest>
 
@@ -25,7 +25,7 @@ struct Pick
 Q_DECLARE_METATYPE(OptTime)
 Q_DECLARE_METATYPE(QList<Pick>)
 
-class TestAddEventModel : public QObject
+class TestAddEventState : public QObject
 {
     Q_OBJECT
 
@@ -140,5 +140,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestAddEventModel)
-#include "tst_add_event_model.moc"
+QTEST_GUILESS_MAIN(TestAddEventState)
+#include "tst_add_event_state.moc"
