@@ -24,15 +24,6 @@ QColor AppTheme::cardBorderColor() const
     return m_dark ? withAlpha(outline(), 0.2) : QColor(Qt::transparent);
 }
 
-QFont AppTheme::appBarTitleFont() const
-{
-    QFont font;
-    font.setPixelSize(18);
-    font.setWeight(QFont::DemiBold);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.5);
-    return font;
-}
-
 QColor AppTheme::fieldOutline() const
 {
     return withAlpha(outline(), 0.2);

@@ -3,7 +3,6 @@
 #include "theme_scheme.h"
 
 #include <QColor>
-#include <QFont>
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
@@ -16,46 +15,30 @@ class AppTheme : public QObject
     QML_SINGLETON
 
     Q_PROPERTY(bool dark READ dark WRITE setDark NOTIFY darkChanged)
-    // Material.Light (0) or Material.Dark (1), for the stock controls.
-    Q_PROPERTY(int materialTheme READ materialTheme NOTIFY darkChanged)
 
     Q_PROPERTY(QColor primary READ primary NOTIFY darkChanged)
     Q_PROPERTY(QColor onPrimary READ onPrimary NOTIFY darkChanged)
     Q_PROPERTY(QColor primaryContainer READ primaryContainer NOTIFY darkChanged)
     Q_PROPERTY(QColor onPrimaryContainer READ onPrimaryContainer NOTIFY darkChanged)
     Q_PROPERTY(QColor secondary READ secondary NOTIFY darkChanged)
-    Q_PROPERTY(QColor onSecondary READ onSecondary NOTIFY darkChanged)
     Q_PROPERTY(QColor secondaryContainer READ secondaryContainer NOTIFY darkChanged)
     Q_PROPERTY(QColor onSecondaryContainer READ onSecondaryContainer NOTIFY darkChanged)
     Q_PROPERTY(QColor tertiary READ tertiary NOTIFY darkChanged)
-    Q_PROPERTY(QColor onTertiary READ onTertiary NOTIFY darkChanged)
-    Q_PROPERTY(QColor tertiaryContainer READ tertiaryContainer NOTIFY darkChanged)
-    Q_PROPERTY(QColor onTertiaryContainer READ onTertiaryContainer NOTIFY darkChanged)
     Q_PROPERTY(QColor error READ error NOTIFY darkChanged)
-    Q_PROPERTY(QColor onError READ onError NOTIFY darkChanged)
-    Q_PROPERTY(QColor errorContainer READ errorContainer NOTIFY darkChanged)
-    Q_PROPERTY(QColor onErrorContainer READ onErrorContainer NOTIFY darkChanged)
     Q_PROPERTY(QColor background READ background NOTIFY darkChanged)
     Q_PROPERTY(QColor onBackground READ onBackground NOTIFY darkChanged)
     Q_PROPERTY(QColor surface READ surface NOTIFY darkChanged)
-    Q_PROPERTY(QColor surfaceDim READ surfaceDim NOTIFY darkChanged)
-    Q_PROPERTY(QColor surfaceBright READ surfaceBright NOTIFY darkChanged)
-    Q_PROPERTY(QColor surfaceContainerLowest READ surfaceContainerLowest NOTIFY darkChanged)
     Q_PROPERTY(QColor surfaceContainerLow READ surfaceContainerLow NOTIFY darkChanged)
-    Q_PROPERTY(QColor surfaceContainer READ surfaceContainer NOTIFY darkChanged)
     Q_PROPERTY(QColor surfaceContainerHigh READ surfaceContainerHigh NOTIFY darkChanged)
     Q_PROPERTY(QColor surfaceContainerHighest READ surfaceContainerHighest NOTIFY darkChanged)
-    Q_PROPERTY(QColor surfaceVariant READ surfaceVariant NOTIFY darkChanged)
     Q_PROPERTY(QColor onSurface READ onSurface NOTIFY darkChanged)
     Q_PROPERTY(QColor onSurfaceVariant READ onSurfaceVariant NOTIFY darkChanged)
     Q_PROPERTY(QColor outline READ outline NOTIFY darkChanged)
     Q_PROPERTY(QColor outlineVariant READ outlineVariant NOTIFY darkChanged)
     Q_PROPERTY(QColor shadow READ shadow NOTIFY darkChanged)
     Q_PROPERTY(QColor scrim READ scrim NOTIFY darkChanged)
-    Q_PROPERTY(QColor surfaceTint READ surfaceTint NOTIFY darkChanged)
     Q_PROPERTY(QColor inverseSurface READ inverseSurface NOTIFY darkChanged)
     Q_PROPERTY(QColor inverseOnSurface READ inverseOnSurface NOTIFY darkChanged)
-    Q_PROPERTY(QColor inversePrimary READ inversePrimary NOTIFY darkChanged)
 
     Q_PROPERTY(int cardRadius MEMBER kCardRadius CONSTANT)
     Q_PROPERTY(int fieldRadius MEMBER kFieldRadius CONSTANT)
@@ -69,9 +52,6 @@ class AppTheme : public QObject
     Q_PROPERTY(QColor cardShadowColor READ cardShadowColor NOTIFY darkChanged)
     Q_PROPERTY(QColor cardBorderColor READ cardBorderColor NOTIFY darkChanged)
     Q_PROPERTY(int cardBorderWidth READ cardBorderWidth NOTIFY darkChanged)
-
-    Q_PROPERTY(QFont appBarTitleFont READ appBarTitleFont CONSTANT)
-    Q_PROPERTY(QColor appBarTitleColor READ onBackground NOTIFY darkChanged)
 
     Q_PROPERTY(QColor fieldFill READ fieldFill NOTIFY darkChanged)
     Q_PROPERTY(QColor fieldOutline READ fieldOutline NOTIFY darkChanged)
@@ -92,7 +72,6 @@ public:
 
     bool dark() const { return m_dark; }
     void setDark(bool dark);
-    int materialTheme() const { return m_dark ? 1 : 0; }
 
 // Each role reads the current scheme.
 #define ORVELLE_THEME_ROLE(name)                                                                   \
@@ -105,38 +84,24 @@ public:
     ORVELLE_THEME_ROLE(primaryContainer)
     ORVELLE_THEME_ROLE(onPrimaryContainer)
     ORVELLE_THEME_ROLE(secondary)
-    ORVELLE_THEME_ROLE(onSecondary)
     ORVELLE_THEME_ROLE(secondaryContainer)
     ORVELLE_THEME_ROLE(onSecondaryContainer)
     ORVELLE_THEME_ROLE(tertiary)
-    ORVELLE_THEME_ROLE(onTertiary)
-    ORVELLE_THEME_ROLE(tertiaryContainer)
-    ORVELLE_THEME_ROLE(onTertiaryContainer)
     ORVELLE_THEME_ROLE(error)
-    ORVELLE_THEME_ROLE(onError)
-    ORVELLE_THEME_ROLE(errorContainer)
-    ORVELLE_THEME_ROLE(onErrorContainer)
     ORVELLE_THEME_ROLE(background)
     ORVELLE_THEME_ROLE(onBackground)
     ORVELLE_THEME_ROLE(surface)
-    ORVELLE_THEME_ROLE(surfaceDim)
-    ORVELLE_THEME_ROLE(surfaceBright)
-    ORVELLE_THEME_ROLE(surfaceContainerLowest)
     ORVELLE_THEME_ROLE(surfaceContainerLow)
-    ORVELLE_THEME_ROLE(surfaceContainer)
     ORVELLE_THEME_ROLE(surfaceContainerHigh)
     ORVELLE_THEME_ROLE(surfaceContainerHighest)
-    ORVELLE_THEME_ROLE(surfaceVariant)
     ORVELLE_THEME_ROLE(onSurface)
     ORVELLE_THEME_ROLE(onSurfaceVariant)
     ORVELLE_THEME_ROLE(outline)
     ORVELLE_THEME_ROLE(outlineVariant)
     ORVELLE_THEME_ROLE(shadow)
     ORVELLE_THEME_ROLE(scrim)
-    ORVELLE_THEME_ROLE(surfaceTint)
     ORVELLE_THEME_ROLE(inverseSurface)
     ORVELLE_THEME_ROLE(inverseOnSurface)
-    ORVELLE_THEME_ROLE(inversePrimary)
 #undef ORVELLE_THEME_ROLE
 
     int cardElevation() const
@@ -153,7 +118,6 @@ public:
     {
         return m_dark ? 1 : 0;
     }
-    QFont appBarTitleFont() const;
     QColor fieldFill() const
     {
         return m_dark ? surfaceContainerHighest() : surface();
