@@ -72,18 +72,6 @@ void PlanEventsNotifier::toggleComplete(const PlanEvent& event, std::optional<QD
     addEvent(event.copyWith({.isCompleted = !event.isCompleted()}));
 }
 
-void PlanEventsNotifier::deleteEventById(const QString& id)
-{
-    if (auto event = find(id))
-        deleteEvent(*event);
-}
-
-void PlanEventsNotifier::toggleCompleteById(const QString& id, const QDateTime& date)
-{
-    if (auto event = find(id))
-        toggleComplete(*event, date.isValid() ? std::optional(date) : std::nullopt);
-}
-
 void PlanEventsNotifier::republish()
 {
     publish();

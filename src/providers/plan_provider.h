@@ -42,10 +42,6 @@ public:
     // Publishes the box's list again, as read after a change of the local time zone.
     void republish();
 
-    // For QML, which holds ids rather than events. Unknown ids are ignored.
-    Q_INVOKABLE void deleteEventById(const QString& id);
-    Q_INVOKABLE void toggleCompleteById(const QString& id, const QDateTime& date = {});
-
 signals:
     // Once per completed operation, even when nothing changed, and by republish().
     void stateChanged();

@@ -78,7 +78,6 @@ private:
         AiProposalModel* proposals; // owned by this model
     };
 
-    void dispatch(const QString& prompt);
     void startRequest(const QString& prompt);
     void setContent(int row, const QString& content);
     void onSettingsLoaded();

@@ -17,7 +17,6 @@ class AiSettingsModel : public QObject
     Q_PROPERTY(QString baseUrl READ baseUrl NOTIFY changed)
     Q_PROPERTY(QString apiKey READ apiKey NOTIFY changed)
     Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY changed)
-    Q_PROPERTY(bool isConfigured READ isConfigured NOTIFY changed)
     Q_PROPERTY(bool secretStoreAvailable READ secretStoreAvailable NOTIFY changed)
     Q_PROPERTY(bool saving READ saving NOTIFY changed)
     Q_PROPERTY(bool setByEnvironment READ setByEnvironment CONSTANT)

@@ -16,7 +16,6 @@ class EventEditModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool calendarForm MEMBER m_calendarForm NOTIFY changed)
-    Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY changed)
     Q_PROPERTY(QString location READ location WRITE setLocation NOTIFY changed)
     Q_PROPERTY(bool important READ important WRITE setImportant NOTIFY changed)
@@ -40,7 +39,6 @@ public:
     Q_INVOKABLE bool save();
     Q_INVOKABLE void deleteEvent();
 
-    bool loaded() const { return m_state.has_value(); }
     QString title() const;
     void setTitle(const QString& title);
     QString location() const;

@@ -42,7 +42,9 @@ void RecordsModel::restore(const QString& eventId)
 
 void RecordsModel::deleteEvent(const QString& eventId)
 {
-    ProviderScope::current()->planEvents().deleteEventById(eventId);
+    PlanEventsNotifier& store = ProviderScope::current()->planEvents();
+    if (const auto event = store.find(eventId))
+        store.deleteEvent(*event);
 }
 
 bool RecordsModel::addHabit(const QString& title)

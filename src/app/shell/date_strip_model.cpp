@@ -78,7 +78,6 @@ void DateStripModel::resetWindow(const QDateTime& day)
         m_startDate = start;
         if (rowCount() > 0)
             emit dataChanged(index(0), index(kTotalDays - 1));
-        emit windowChanged();
     }
     setSliderValue(kDaysEachSide);
 }

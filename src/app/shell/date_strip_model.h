@@ -11,7 +11,6 @@ class DateStripModel : public QAbstractListModel
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QDateTime startDate READ startDate NOTIFY windowChanged)
     Q_PROPERTY(qreal sliderValue READ sliderValue NOTIFY sliderValueChanged)
     Q_PROPERTY(qreal itemWidth MEMBER kItemWidth CONSTANT)
     Q_PROPERTY(int totalDays MEMBER kTotalDays CONSTANT)
@@ -60,7 +59,6 @@ public:
     QDateTime dayAt(int slot) const;
 
 signals:
-    void windowChanged();
     void sliderValueChanged();
 
 private:

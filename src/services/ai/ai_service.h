@@ -25,12 +25,12 @@ public:
 
     // The endpoint base URL (requests go to it followed by "/v1/chat/completions") and the bearer
     // token; both are read when a stream starts.
-    Q_INVOKABLE void setBaseUrl(const QString& baseUrl) { m_baseUrl = baseUrl; }
-    Q_INVOKABLE void setApiKey(const QString& apiKey) { m_apiKey = apiKey; }
+    void setBaseUrl(const QString& baseUrl) { m_baseUrl = baseUrl; }
+    void setApiKey(const QString& apiKey) { m_apiKey = apiKey; }
     void setTimeouts(AiTimeouts timeouts) { m_timeouts = timeouts; }
 
     // A stream for one request; it is sent when the caller calls start() on it.
-    Q_INVOKABLE AiStream* generateContentStream(const QString& prompt);
+    AiStream* generateContentStream(const QString& prompt);
 
 signals:
     void modelChanged();

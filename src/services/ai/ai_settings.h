@@ -14,12 +14,6 @@ class Job;
 class AiSettings : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString baseUrl READ baseUrl NOTIFY changed)
-    Q_PROPERTY(QString apiKey READ apiKey NOTIFY changed)
-    Q_PROPERTY(bool isLoaded READ isLoaded NOTIFY loaded)
-    Q_PROPERTY(bool isConfigured READ isConfigured NOTIFY changed)
-    Q_PROPERTY(bool secretStoreAvailable READ secretStoreAvailable NOTIFY changed)
-    Q_PROPERTY(bool isSaving READ isSaving NOTIFY changed)
 public:
     explicit AiSettings(QObject* parent = nullptr);
 
@@ -32,11 +26,11 @@ public:
     bool isSaving() const { return m_savingGeneration != 0; }
 
     // Reads the key from the secret store; loaded() follows, also when that fails.
-    Q_INVOKABLE void load();
+    void load();
     // Stores both (an empty value clears it) and returns an empty text, or refuses unusable
     // values and returns why. The key is written in the background; saveFinished() follows, and
     // once isSaving() is false secretStoreAvailable() says whether the store took it.
-    Q_INVOKABLE QString save(const QString& baseUrl, const QString& apiKey);
+    QString save(const QString& baseUrl, const QString& apiKey);
 
 signals:
     void loaded();

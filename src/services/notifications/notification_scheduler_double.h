@@ -42,12 +42,10 @@ public:
     void hold();
     // Answers every waiting call (including calls made while answering) and stops holding.
     void release();
-    int waitingCount() const { return int(m_waiting.size()); }
 
     const QList<Call>& calls() const { return m_calls; }
     int count(Op op) const;
     const QMap<int, Pending>& pending() const { return m_pending; }
-    void clearCalls() { m_calls.clear(); }
 
 private:
     void answer(Call call, Done done);
