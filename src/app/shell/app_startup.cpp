@@ -124,6 +124,9 @@ int runOrvelle(int argc, char** argv)
     }
 
     QQmlApplicationEngine engine;
+    // The module comes from the resources linked into this program, never from a qmldir beside
+    // it on disk, which only a build folder has.
+    engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Orvelle/shell/MyApp.qml")));
     auto* window = engine.rootObjects().isEmpty()
                        ? nullptr
