@@ -7,7 +7,6 @@
 // It opens a window, so it needs a display, e.g. `xvfb-run -a bench_drag_frames`; the offscreen
 // platform's software renderer reports no finished frames.
 
-#include "app/shell/qml_providers.h"
 #include "models/local_zone.h"
 #include "providers/plan_provider.h"
 #include "support/scratch_app.h"
@@ -226,7 +225,6 @@ int main(int argc, char** argv)
     QGuiApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    registerProviderSingletons();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     return 0;

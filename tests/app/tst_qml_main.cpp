@@ -1,6 +1,5 @@
 // Runs the Quick Tests of one folder (-input) against the Orvelle module linked into this binary,
 // with the app's providers over temporary boxes (QmlTestFixture).
-#include "app/shell/qml_providers.h"
 #include "qml_test_fixture.h"
 
 #include <QLocale>
@@ -19,7 +18,6 @@ public slots:
     {
         QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
         m_fixture = new QmlTestFixture;
-        registerProviderSingletons();
         qmlRegisterSingletonInstance("OrvelleTest", 1, 0, "QmlTestFixture", m_fixture);
     }
     void qmlEngineAvailable(QQmlEngine* engine) { engine->addImportPath(QStringLiteral("qrc:/")); }

@@ -123,28 +123,26 @@ Item {
                 visible: bubble.hasProposals
                 text: "添加到日程表"
                 hoverEnabled: true
-                implicitWidth: addRow.implicitWidth + 32
+                leftPadding: 16
+                rightPadding: 16
+                implicitWidth: implicitContentWidth + leftPadding + rightPadding
                 implicitHeight: 40
                 onClicked: bubble.addRequested(bubble.index)
 
-                contentItem: Item {
-                    Row {
-                        id: addRow
-                        anchors.centerIn: parent
-                        spacing: 8
-                        Icon {
-                            anchors.verticalCenter: parent.verticalCenter
-                            name: "playlist_add"
-                            size: 18
-                            color: AppTheme.primary
-                        }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: addButton.text
-                            font.pixelSize: 14
-                            font.weight: Font.DemiBold
-                            color: AppTheme.primary
-                        }
+                contentItem: Row {
+                    spacing: 8
+                    Icon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "playlist_add"
+                        size: 18
+                        color: AppTheme.primary
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: addButton.text
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                        color: AppTheme.primary
                     }
                 }
                 background: Rectangle {

@@ -109,7 +109,8 @@ Item {
                     list.keptContentY = list.contentY
                 }
                 function onModelReset() {
-                    Qt.callLater(list.restoreKeptContentY)
+                    // qmllint: Qt 6.4's own type files declare Qt.callLater a QJSValue property, not a method.
+                    Qt.callLater(list.restoreKeptContentY) // qmllint disable type
                 }
             }
             function restoreKeptContentY() {
@@ -143,9 +144,12 @@ Item {
                 policy: ScrollBar.AlwaysOn
             }
 
+            // qmllint: Qt 6.4 cannot create a ListView footer from a bound component, so this
+            // file stays unbound and the card and the end zone reach the cell by its id.
+            // qmllint disable unqualified
             delegate: QuadrantEventCard {
                 id: card
-                width: list.width - 12
+                width: ListView.view.width - 12
                 carried: quadrantCell.draggedEventId === card.eventId
                 insertionShown: quadrantCell.hoveredCardId === card.eventId
                 onDragStarted: (eventId, title, scenePoint) =>
@@ -197,6 +201,7 @@ Item {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
     }
 }

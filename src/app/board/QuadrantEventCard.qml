@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
-import QtQml.Models
 import Orvelle
 
 // One event of a quadrant cell. Press and hold for 500 ms to carry it; drop another event on

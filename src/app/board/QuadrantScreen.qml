@@ -1,6 +1,7 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Controls
 import Orvelle
 
 // The first tab: the date strip, the header controls and the four quadrant cells of the

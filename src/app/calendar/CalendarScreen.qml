@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Controls
@@ -23,7 +25,6 @@ Rectangle {
     CalendarModel {
         id: dayModel
         dark: AppTheme.dark
-        onMarkersChanged: calendar.refreshMarkers()
     }
 
     ColumnLayout {
@@ -61,7 +62,7 @@ Rectangle {
                 selectedDay: SelectedDateProvider.value
                 today: dayModel.today
                 calendarFormat: CalendarPaging.Month
-                markerCount: day => dayModel.markerCount(day)
+                markerSource: dayModel
                 onDayTapped: (day, focused) => {
                     if (dayModel.selectDay(day))
                         screen.focusedDay = focused

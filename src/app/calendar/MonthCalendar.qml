@@ -1,7 +1,8 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Orvelle
-import "../controls/date_utils.js" as Days
 
 // A month calendar in three forms (month, two weeks, week; Sunday-first weeks) with day
 // markers. Page arithmetic lives in CalendarPaging; this lays out and animates. The calendar
@@ -16,14 +17,13 @@ Item {
     // "Now" for the today mark; tests fix it.
     property date today: new Date()
     property int calendarFormat: CalendarPaging.Month
-    // function(date) returning how many events the day has; drawn as up to four markers.
-    property var markerCount: null
+    // How many events each day has, drawn as up to four markers; no markers without it.
+    property CalendarModel markerSource: null
     property int rowHeight: 52
     property int weekdayRowHeight: 16
     property int pageTurnDuration: 300
     property int formatChangeDuration: 200
 
-    readonly property var locale: Qt.locale("zh_CN")
     readonly property alias shownDays: shownPage
     readonly property int rowCount: shownDays.count / 7
     readonly property string title: Days.monthTitle(pageDay.getFullYear(), pageDay.getMonth())
@@ -35,16 +35,12 @@ Item {
     // The day the shown page is built around; differs from focusedDay after a tap on a later
     // row of a two-weeks page, which must not move the page.
     property date pageDay: CalendarPaging.clampDay(focusedDay, firstDay, lastDay)
+    // Bumped when the events behind the markers change, so every cell counts again.
     property int markerRevision: 0
 
     signal dayTapped(date day, date focusedDay)
     signal pageChanged(date focusedDay)
     signal formatChanged(int calendarFormat)
-
-    // Redraws the markers after the events behind markerCount changed.
-    function refreshMarkers() {
-        markerRevision++
-    }
 
     function turnPage(step) {
         const canTurn = step > 0 ? canTurnForward : canTurnBack
@@ -163,25 +159,18 @@ Item {
         }
     }
 
-    DayOfWeekRow {
+    Connections {
+        target: calendar.markerSource
+        function onMarkersChanged() {
+            calendar.markerRevision++
+        }
+    }
+
+    CalendarWeekdays {
         id: weekdays
         anchors.top: header.bottom
         width: parent.width
         height: calendar.weekdayRowHeight
-        locale: calendar.locale
-        spacing: 0
-        padding: 0
-        delegate: Text {
-            required property int day
-            required property string shortName
-            readonly property bool weekend: day === Qt.Saturday || day === Qt.Sunday || day === 0
-            text: shortName
-            font.pixelSize: 12
-            font.weight: Font.DemiBold
-            color: weekend ? AppTheme.primary : AppTheme.onSurfaceVariant
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-        }
     }
 
     component DayCell: Item {
@@ -191,12 +180,10 @@ Item {
         readonly property bool isToday: Days.sameDay(day, calendar.today)
         readonly property bool isSelected: Days.sameDay(day, calendar.selectedDay)
         readonly property bool outsideMonth: day.getMonth() !== calendar.pageDay.getMonth()
-        readonly property int markers: {
-            calendar.markerRevision
-            if (!selectable || typeof calendar.markerCount !== "function")
-                return 0
-            return Math.min(4, calendar.markerCount(day))
-        }
+        // Reads markerRevision so that the count is taken again when the events change.
+        readonly property int markers: calendar.markerRevision >= 0 && selectable
+                                       && calendar.markerSource
+                                       ? Math.min(4, calendar.markerSource.markerCount(day)) : 0
         objectName: "cell_" + day.getFullYear() + "-" + (day.getMonth() + 1) + "-" + day.getDate()
         width: calendar.width / 7
         height: calendar.rowHeight

@@ -81,8 +81,10 @@ T.Dialog {
         elide: Text.ElideRight
     }
 
-    contentItem: Flickable {
+    // The dialog's only content child, so the dialog takes its implicit size.
+    Flickable {
         id: flick
+        anchors.fill: parent
         implicitHeight: body.implicitHeight
         contentWidth: width
         contentHeight: body.implicitHeight

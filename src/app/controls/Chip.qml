@@ -8,31 +8,27 @@ T.AbstractButton {
 
     checkable: true
     hoverEnabled: true
-    implicitWidth: row.implicitWidth + leftPadding + rightPadding
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: 32
     leftPadding: checked ? 8 : 16
     rightPadding: 16
     font.pixelSize: 14
     font.weight: Font.Medium
 
-    contentItem: Item {
-        Row {
-            id: row
+    contentItem: Row {
+        spacing: 8
+        Icon {
+            visible: control.checked
+            name: "check"
+            size: 18
+            color: AppTheme.onSecondaryContainer
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
-            Icon {
-                visible: control.checked
-                name: "check"
-                size: 18
-                color: AppTheme.onSecondaryContainer
-                anchors.verticalCenter: parent.verticalCenter
-            }
-            Text {
-                text: control.text
-                font: control.font
-                color: control.checked ? AppTheme.onSecondaryContainer : AppTheme.onSurfaceVariant
-                anchors.verticalCenter: parent.verticalCenter
-            }
+        }
+        Text {
+            text: control.text
+            font: control.font
+            color: control.checked ? AppTheme.onSecondaryContainer : AppTheme.onSurfaceVariant
+            anchors.verticalCenter: parent.verticalCenter
         }
     }
 

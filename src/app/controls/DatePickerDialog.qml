@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import Orvelle
-import "date_utils.js" as Days
 
 // Picks one day between firstDate and lastDate; the initial date is clamped into that range.
 // openWith(initial, first, last) sets the three and opens; datePicked gets a local midnight.
@@ -99,7 +98,8 @@ AppDialog {
 
     DayOfWeekRow {
         width: parent.width
-        locale: picker.zhLocale
+        // qmllint: Qt 6.4's own type files give locale the type QLocale, which they never declare.
+        locale: picker.zhLocale // qmllint disable type
         delegate: Text {
             required property string narrowName
             text: narrowName
@@ -116,10 +116,14 @@ AppDialog {
         objectName: "monthGrid"
         width: parent.width
         height: 6 * 44
-        locale: picker.zhLocale
+        // qmllint: Qt 6.4's own type files give locale the type QLocale, which they never declare.
+        locale: picker.zhLocale // qmllint disable type
         year: picker.shownYear
         month: picker.shownMonth
         spacing: 0
+        // qmllint: Qt 6.4's MonthGrid gives its delegate context properties, which a bound
+        // component refuses, so the delegate reaches the picker by its id from an unbound file.
+        // qmllint disable unqualified
         delegate: Item {
             id: cell
             required property var model
@@ -161,5 +165,6 @@ AppDialog {
                 onClicked: picker.select(cell.day)
             }
         }
+        // qmllint enable unqualified
     }
 }

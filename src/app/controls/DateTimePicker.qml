@@ -1,6 +1,5 @@
 import QtQuick
 import Orvelle
-import "date_utils.js" as Days
 
 // Picking a date-time: a date picker, then a time picker. The time picker is not shown when the
 // date picker is cancelled or the owner (the dialog or sheet that asked) has closed meanwhile,

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 
 // A soft drop shadow behind a rounded shape, made of stacked translucent rectangles (Qt 6.4

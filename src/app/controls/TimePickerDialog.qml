@@ -1,7 +1,8 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Orvelle
-import "date_utils.js" as Days
 
 // Picks an hour and minute (24-hour) on two tumblers. timePicked gets the initial time's day at
 // the picked hour and minute, seconds zero.

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Templates as T
 import Orvelle
@@ -17,7 +19,7 @@ Item {
     implicitHeight: field.implicitHeight + 16
 
     function submit() {
-        const next = sheetComponent.createObject(bar)
+        const next = sheetComponent.createObject(bar) as SmartInputSheet
         if (!next.model.open(entry.text)) {
             next.destroy()
             return

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -38,7 +40,8 @@ T.Drawer {
     rightPadding: 24
     topPadding: 24
     // Follows the on-screen keyboard where there is one.
-    bottomPadding: 24 + Qt.inputMethod.keyboardRectangle.height
+    // qmllint: Qt 6.4's own type files give Qt.inputMethod the type QObject, not QInputMethod.
+    bottomPadding: 24 + Qt.inputMethod.keyboardRectangle.height // qmllint disable type
 
     enter: Transition { SmoothedAnimation { velocity: 5 } }
     exit: Transition { SmoothedAnimation { velocity: 5 } }
@@ -75,7 +78,8 @@ T.Drawer {
     SmartInputModel { id: values }
     DateTimePicker { id: picker; owner: sheet }
 
-    contentItem: Flickable {
+    Flickable {
+        anchors.fill: parent
         contentHeight: column.implicitHeight
         clip: contentHeight > height
         boundsBehavior: Flickable.StopAtBounds

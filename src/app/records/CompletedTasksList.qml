@@ -40,7 +40,7 @@ Item {
         }
 
         delegate: CompletedEntryCard {
-            width: view.width
+            width: ListView.view.width
             onRestoreClicked: eventId => {
                 list.records.restore(eventId)
                 list.snackBar.show("已还原到任务列表", list.snackBar.shortDuration)
@@ -50,9 +50,13 @@ Item {
                 list.snackBar.show("已撤销该日的打卡记录", list.snackBar.shortDuration)
             }
             onDeleteClicked: eventId => confirm.ask("删除记录", "确定要永久删除这条已完成的记录吗？",
-                                                    () => list.records.deleteEvent(eventId))
+                                                    eventId)
         }
     }
 
-    ConfirmDeleteDialog { id: confirm; objectName: "confirmDeleteRecord" }
+    ConfirmDeleteDialog {
+        id: confirm
+        objectName: "confirmDeleteRecord"
+        onConfirmed: eventId => list.records.deleteEvent(eventId)
+    }
 }

@@ -1,23 +1,26 @@
 import QtQuick
 import Orvelle
 
-// The second step of every deletion: "取消", or a red "删除" that runs the deletion asked for.
+// The second step of every deletion: "取消", or a red "删除" that confirms deleting the event
+// asked about.
 AppDialog {
     id: dialog
 
     property string text
-    property var deletion: null
+    property string eventId
 
-    function ask(title, text, deletion) {
+    signal confirmed(string eventId)
+
+    function ask(title, text, eventId) {
         dialog.title = title
         dialog.text = text
-        dialog.deletion = deletion
+        dialog.eventId = eventId
         open()
     }
 
     acceptText: "删除"
     destructive: true
-    onAcceptClicked: if (deletion) deletion()
+    onAcceptClicked: confirmed(eventId)
 
     Text {
         width: parent.width

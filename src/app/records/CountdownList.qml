@@ -28,11 +28,14 @@ Item {
         delegate: CountdownCard {
             width: ListView.view.width
             onEditClicked: id => editDialog.openEdit(id)
-            onDeleteClicked: id => confirm.ask("删除倒计时", "确定要删除这个倒计时吗？",
-                                               () => list.records.deleteEvent(id))
+            onDeleteClicked: id => confirm.ask("删除倒计时", "确定要删除这个倒计时吗？", id)
         }
     }
 
     CountdownDialog { id: editDialog; objectName: "countdownEditDialog"; snackBar: list.snackBar }
-    ConfirmDeleteDialog { id: confirm; objectName: "confirmDeleteCountdown" }
+    ConfirmDeleteDialog {
+        id: confirm
+        objectName: "confirmDeleteCountdown"
+        onConfirmed: id => list.records.deleteEvent(id)
+    }
 }

@@ -30,11 +30,14 @@ Item {
             onRestoreClicked: id => list.records.restore(id)
             onEditClicked: id => editDialog.openFor(id)
             onDeleteClicked: id => confirm.ask(
-                "删除长期计划", "确定要删除这个长期计划吗？\n所有打卡记录将被一并清除且无法恢复。",
-                () => list.records.deleteEvent(id))
+                "删除长期计划", "确定要删除这个长期计划吗？\n所有打卡记录将被一并清除且无法恢复。", id)
         }
     }
 
     HabitEditDialog { id: editDialog; objectName: "habitEditDialog" }
-    ConfirmDeleteDialog { id: confirm; objectName: "confirmDeleteHabit" }
+    ConfirmDeleteDialog {
+        id: confirm
+        objectName: "confirmDeleteHabit"
+        onConfirmed: id => list.records.deleteEvent(id)
+    }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import QtQuick.Templates as T
 import Orvelle
 
@@ -13,20 +14,16 @@ T.AbstractButton {
     leftPadding: 4
     rightPadding: 4
 
-    contentItem: Item {
+    contentItem: RowLayout {
+        spacing: 0
         Text {
-            anchors.left: parent.left
-            anchors.right: icon.left
-            anchors.verticalCenter: parent.verticalCenter
+            Layout.fillWidth: true
             text: row.text
             font.pixelSize: 16
             color: AppTheme.onSurface
             elide: Text.ElideRight
         }
         Icon {
-            id: icon
-            anchors.right: parent.right
-            anchors.verticalCenter: parent.verticalCenter
             name: row.iconName
             size: 24
             color: AppTheme.onSurfaceVariant

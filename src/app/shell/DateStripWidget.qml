@@ -1,7 +1,8 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Orvelle
-import "../controls/date_utils.js" as Days
 
 // A band of days: a slider over a lazily built row of 181 day cells. Whatever selects a day,
 // the strip brings it to the middle of the application window, rebuilding its window around
@@ -36,7 +37,8 @@ Rectangle {
     function scrollToSelectedDate(day) {
         if (!days.inWindow(day)) {
             resetWindow(day)
-            Qt.callLater(jumpToCenter)
+            // qmllint: Qt 6.4's own type files declare Qt.callLater a QJSValue property, not a method.
+            Qt.callLater(jumpToCenter) // qmllint disable type
             return
         }
         if (rowAttached())
@@ -54,7 +56,8 @@ Rectangle {
         }
     }
 
-    Component.onCompleted: Qt.callLater(() => scrollToSelectedDate(SelectedDateProvider.value))
+    // qmllint: Qt 6.4's own type files declare Qt.callLater a QJSValue property, not a method.
+    Component.onCompleted: Qt.callLater(() => scrollToSelectedDate(SelectedDateProvider.value)) // qmllint disable type
 
     Slider {
         id: slider

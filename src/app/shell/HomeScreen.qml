@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Layouts
-import QtQuick.Controls
 import Orvelle
 
 // The only top-level screen: the current tab's view, the quick-input bar under the first three

@@ -7,7 +7,7 @@ Item {
 
     property int duration: 220
     property Loader current: first
-    readonly property Item currentItem: current.item
+    readonly property Item currentItem: current.item as Item
 
     function show(component) {
         const next = current === first ? second : first

@@ -6,7 +6,6 @@
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 #include "providers/reminder_settings_provider.h"
-#include "qml_providers.h"
 #include "reminder_keeper.h"
 #include "services/app_paths.h"
 #include "services/notifications/linux_notification_scheduler.h"
@@ -116,7 +115,6 @@ int runOrvelle(int argc, char** argv)
 
     ProviderScope scope(boxes.planEvents, boxes.settings);
     ProviderScope::setCurrent(&scope);
-    registerProviderSingletons();
     // The zone is read once (see localzone::pinSystemZone); a new one is followed from its file.
     std::optional<ZoneFileWatcher> zoneWatcher;
     if (const QString zoneFile = localzone::zoneFile(); !zoneFile.isEmpty()) {
@@ -126,6 +124,9 @@ int runOrvelle(int argc, char** argv)
     }
 
     QQmlApplicationEngine engine;
+    // The module comes from the resources linked into this program, never from a qmldir beside
+    // it on disk, which only a build folder has.
+    engine.addImportPath(QStringLiteral("qrc:/"));
     engine.load(QUrl(QStringLiteral("qrc:/Orvelle/shell/MyApp.qml")));
     auto* window = engine.rootObjects().isEmpty()
                        ? nullptr

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
 import Orvelle
+import OrvelleTest
 
 Item {
     width: 480
@@ -13,6 +14,8 @@ Item {
         lastDay: new Date(2030, 2, 14)
         today: new Date(2025, 2, 10, 9, 30)
     }
+
+    CalendarModel { id: markerModel }
 
     SignalSpy { id: tappedSpy; target: calendar; signalName: "dayTapped" }
     SignalSpy { id: pageSpy; target: calendar; signalName: "pageChanged" }
@@ -28,7 +31,7 @@ Item {
             calendar.calendarFormat = CalendarPaging.Month
             calendar.focusedDay = new Date(2025, 2, 18)
             calendar.selectedDay = new Date(2025, 2, 18)
-            calendar.markerCount = null
+            calendar.markerSource = null
             tappedSpy.clear()
             pageSpy.clear()
             formatSpy.clear()
@@ -161,14 +164,29 @@ Item {
             compare(calendar.shownDays.dayAt(0).getTime(), before)
         }
 
-        function test_markersAreCappedAndOnlyOnEnabledDays() {
+        function addTasksOn(date, count) {
+            for (let i = 0; i < count; ++i)
+                QmlTestFixture.addEvent({ title: "任务" + i, startTime: new Date(2020, 9, date, 9, 0) })
+        }
+
+        function test_markersAreCappedOnlyOnEnabledDaysAndFollowTheStore() {
+            QmlTestFixture.reset()
+            addTasksOn(20, 9)
+            addTasksOn(21, 2)
+            addTasksOn(15, 1)
+            addTasksOn(16, 1)
             calendar.focusedDay = new Date(2020, 9, 20)
-            calendar.markerCount = day => day.getDate() === 20 ? 9 : day.getDate() === 21 ? 2 : 1
+            calendar.markerSource = markerModel
             settle()
             compare(cell(2020, 10, 20).markers, 4)
             compare(cell(2020, 10, 21).markers, 2)
             compare(cell(2020, 10, 15).markers, 0)
             compare(cell(2020, 10, 16).markers, 1)
+            compare(cell(2020, 10, 22).markers, 0)
+
+            addTasksOn(22, 1)
+            tryCompare(cell(2020, 10, 22), "markers", 1)
+            QmlTestFixture.reset()
         }
 
         function test_todayAndSelectionMarks() {

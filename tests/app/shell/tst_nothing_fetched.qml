@@ -151,7 +151,7 @@ Item {
             const messages = show(messagesComponent, "messages")
             messages.snackBar.show(data.message)
             tryVerify(() => showing(messages.snackBar, data.message))
-            messages.dialog.ask(data.message, data.message, null)
+            messages.dialog.ask(data.message, data.message, "")
             tryVerify(() => messages.dialog.opened)
             verify(showing(messages.dialog.header, data.message), "the dialog's title")
             verify(showing(messages.dialog.contentItem, data.message), "the dialog's text")

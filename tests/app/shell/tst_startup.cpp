@@ -1,3 +1,4 @@
+#include "services/quickinput/single_instance.h"
 #include "support/built_program.h"
 
 #include <QDir>
@@ -15,7 +16,9 @@ namespace {
 class AppProcess
 {
 public:
-    explicit AppProcess(const QString& home)
+    explicit AppProcess(const QString& home,
+                        const QString& program = builtProgram(ORVELLE_APP_PATH),
+                        const QString& workingDirectory = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home);
@@ -23,7 +26,8 @@ public:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.remove("DBUS_SESSION_BUS_ADDRESS");
         m_process.setProcessEnvironment(env);
-        m_process.start(builtProgram(ORVELLE_APP_PATH), {});
+        m_process.setWorkingDirectory(workingDirectory);
+        m_process.start(program, {});
     }
     ~AppProcess()
     {
@@ -32,6 +36,7 @@ public:
     }
     QProcess& process() { return m_process; }
     bool running() { return m_process.state() == QProcess::Running; }
+    bool ended() { return m_process.state() == QProcess::NotRunning; }
 
 private:
     QProcess m_process;
@@ -55,6 +60,29 @@ private slots:
         QTest::qWait(500);
         QVERIFY(app.running());
         QCOMPARE(QFileInfo(documents + "/plan_events.data").size(), 0);
+    }
+
+    // An installed app has no module folder beside it: its QML must come from its resources.
+    void copiedAppLoadsItsWindowAwayFromTheBuildTree()
+    {
+        QTemporaryDir home;
+        QTemporaryDir installed;
+        QTemporaryDir elsewhere;
+        const QString program = installed.filePath("orvelle");
+        QVERIFY(QFile::copy(builtProgram(ORVELLE_APP_PATH), program));
+        QVERIFY(QDir().mkpath(home.filePath("Documents")));
+        QString problem;
+        const QString socket = singleinstance::serverName(home.filePath("Documents"), &problem);
+        QVERIFY2(!socket.isEmpty(), qPrintable(problem));
+
+        AppProcess app(home.path(), program, elsewhere.path());
+        // The app serves its socket only once its window has loaded; a failed load ends it.
+        const auto windowShown = [&] {
+            return singleinstance::ask(socket, "show", 2000).status ==
+                   singleinstance::Answer::Status::Ok;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(app.ended() || windowShown(), 60000);
+        QVERIFY2(app.running(), app.process().readAllStandardError().constData());
     }
 
     void undecodableBoxStopsStartUpAndKeepsTheFile()
