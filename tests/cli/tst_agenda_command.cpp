@@ -4,32 +4,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 namespace {
 
-struct Run
+ProgramRun cli(const QStringList& args, const QByteArray& input = {})
 {
-    int exitCode = -1; // -1: did not finish in time
-    QByteArray out;
-    QByteArray err;
-};
-
-Run cli(const QStringList& args, const QByteArray& input = {})
-{
-    QProcess process;
-    process.start(builtProgram(ORVELLE_CLI_PATH), args);
-    process.write(input);
-    process.closeWriteChannel();
-    Run run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return runBuiltProgram(ORVELLE_CLI_PATH, args, input);
 }
 
 QByteArray task(const char* id, bool important, bool urgent, const char* start)
@@ -57,11 +39,11 @@ private slots:
                                 task("important", true, false, "2025-03-10T10:00:00") + "," +
                                 task("both", true, true, "2025-03-10T11:00:00") + "," +
                                 task("tomorrow", true, true, "2025-03-11T09:00:00") + "]}";
-        const Run imported = cli({"import", "-", "--documents", documents.path()}, plan);
+        const ProgramRun imported = cli({"import", "-", "--documents", documents.path()}, plan);
         QVERIFY2(imported.exitCode == 0, imported.err.constData());
 
-        const Run agenda = cli({"agenda", "--documents", documents.path(), "--date", "2025-03-10",
-                                "--today", "2025-03-10"});
+        const ProgramRun agenda = cli({"agenda", "--documents", documents.path(), "--date",
+                                       "2025-03-10", "--today", "2025-03-10"});
         QVERIFY2(agenda.exitCode == 0, agenda.err.constData());
         QJsonParseError error;
         const QJsonObject board =

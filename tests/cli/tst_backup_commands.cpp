@@ -11,7 +11,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -19,26 +18,9 @@
 
 namespace {
 
-struct Run
+ProgramRun cli(const QStringList& args, const QByteArray& input = {})
 {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run cli(const QStringList& args, const QByteArray& input = {})
-{
-    QProcess process;
-    process.start(builtProgram(ORVELLE_CLI_PATH), args);
-    process.write(input);
-    process.closeWriteChannel();
-    Run run;
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
+    return runBuiltProgram(ORVELLE_CLI_PATH, args, input);
 }
 
 QDateTime at(int day, int hour, int minute = 0)
@@ -129,7 +111,7 @@ private slots:
         LocalZone zone("Asia/Shanghai");
         QTemporaryDir source;
         fillDocuments(source.path());
-        const Run exported = cli({"export", "--documents", source.path()});
+        const ProgramRun exported = cli({"export", "--documents", source.path()});
         QCOMPARE(exported.exitCode, 0);
         QVERIFY(
             exported.out.startsWith("{\"plan_events\":[{\"id\":\"a-habit\",\"title\":\"晨跑\""));
@@ -143,9 +125,10 @@ private slots:
         QVERIFY(exported.out.contains("\\\"季度\\\""));
 
         QTemporaryDir target;
-        const Run imported = cli({"import", "-", "--documents", target.path()}, exported.out);
+        const ProgramRun imported =
+            cli({"import", "-", "--documents", target.path()}, exported.out);
         QCOMPARE(imported.exitCode, 0);
-        const Run again = cli({"export", "--documents", target.path()});
+        const ProgramRun again = cli({"export", "--documents", target.path()});
         QCOMPARE(again.out, exported.out);
     }
 
@@ -202,13 +185,14 @@ private slots:
                                              .startTime = value,
                                              .isCountdown = true,
                                              .deadline = value}));
-        const Run exported = cli({"export", "--documents", source.path()});
+        const ProgramRun exported = cli({"export", "--documents", source.path()});
         QCOMPARE(exported.exitCode, 0);
         QVERIFY2(exported.out.contains("\"deadline\":\"" + text.toUtf8() + '"'),
                  exported.out.constData());
 
         QTemporaryDir target;
-        const Run imported = cli({"import", "-", "--documents", target.path()}, exported.out);
+        const ProgramRun imported =
+            cli({"import", "-", "--documents", target.path()}, exported.out);
         QVERIFY2(imported.exitCode == 0, imported.err.constData());
         const auto event = storedEvent(target.path(), "d");
         QVERIFY(event && event->deadline() && event->startTime());
@@ -222,7 +206,7 @@ private slots:
     {
         LocalZone zone("Asia/Shanghai");
         QTemporaryDir target;
-        const Run imported = cli(
+        const ProgramRun imported = cli(
             {"import", "-", "--documents", target.path()},
             R"({"plan_events":[{"id":"h","title":"\uD83D\uDE00 \u4f1a","isImportant":false,)"
             R"("isUrgent":false,"startTime":"2025-03-03T09:00:00.250","endTime":"2025-03-03T10:00",)"
@@ -327,7 +311,7 @@ private slots:
         QFETCH(QByteArray, json);
         QFETCH(QByteArray, message);
         QTemporaryDir target;
-        const Run run = cli({"import", "-", "--documents", target.path()}, json);
+        const ProgramRun run = cli({"import", "-", "--documents", target.path()}, json);
         QCOMPARE(run.exitCode, 1);
         QVERIFY2(run.err.contains(message), run.err.constData());
         QVERIFY(QDir(target.path()).entryList(QDir::Files).isEmpty());
@@ -349,14 +333,15 @@ private slots:
             boxes.settings->put(reminder_settings::storageKey(), box::Value::map(quadrants));
             QVERIFY(boxes.settings->flush());
         }
-        const Run exported = cli({"export", "--documents", source.path()});
+        const ProgramRun exported = cli({"export", "--documents", source.path()});
         QCOMPARE(exported.exitCode, 0);
         QVERIFY2(exported.out.contains(
                      R"("urgent_not_important":{"enabled":false,"minutesBefore":15.0})"),
                  exported.out.constData());
 
         QTemporaryDir target;
-        const Run imported = cli({"import", "-", "--documents", target.path()}, exported.out);
+        const ProgramRun imported =
+            cli({"import", "-", "--documents", target.path()}, exported.out);
         QCOMPARE(imported.exitCode, 1);
         QVERIFY2(imported.err.contains(
                      R"("urgent_not_important": field "minutesBefore" must be one of)"),
@@ -436,13 +421,13 @@ private slots:
         file.write(QByteArray("\x40\x00\x00\x00garbage", 11));
         file.close();
 
-        const Run check = cli({"check", "--documents", dir.path()});
+        const ProgramRun check = cli({"check", "--documents", dir.path()});
         QCOMPARE(check.exitCode, 1);
         QVERIFY2(
             check.out.contains(QByteArray("DAMAGED from byte ") + QByteArray::number(goodSize)),
             check.out.constData());
         QVERIFY(check.out.contains("3 live keys"));
-        const Run exported = cli({"export", "--documents", dir.path()});
+        const ProgramRun exported = cli({"export", "--documents", dir.path()});
         QCOMPARE(exported.exitCode, 1);
         QVERIFY(exported.err.contains("damaged from byte"));
         QVERIFY(exported.err.contains("the export is partial"));
@@ -456,7 +441,7 @@ private slots:
         AppBoxes running;
         box::OpenError error;
         QVERIFY(running.open(dir.path(), &error));
-        const Run run = cli({"import", "-", "--documents", dir.path()}, "{}");
+        const ProgramRun run = cli({"import", "-", "--documents", dir.path()}, "{}");
         QCOMPARE(run.exitCode, 3);
         QVERIFY(run.err.contains("running"));
     }

@@ -2,7 +2,6 @@
 // a regular file stands in a box file's place; none of them may wait on a FIFO.
 #include "support/built_program.h"
 
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -10,22 +9,9 @@
 
 namespace {
 
-struct Run
+ProgramRun runCli(const QStringList& args)
 {
-    int exitCode = -1; // -1: did not finish in time
-    QByteArray output; // stdout and stderr
-};
-
-Run runCli(const QStringList& args)
-{
-    QProcess process;
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.start(builtProgram(ORVELLE_CLI_PATH), args);
-    process.write("{}"); // an empty export, for import
-    process.closeWriteChannel();
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), process.readAll()};
+    return runBuiltProgram(ORVELLE_CLI_PATH, args, "{}"); // an empty export, for import
 }
 
 } // namespace
@@ -52,10 +38,10 @@ private slots:
         const QString fifo = documents.filePath("plan_events.data");
         QVERIFY(::mkfifo(QFile::encodeName(fifo).constData(), 0644) == 0);
 
-        const Run run = runCli(args << "--documents" << documents.path());
+        const ProgramRun run = runCli(args << "--documents" << documents.path());
         QCOMPARE(run.exitCode, 1);
-        QVERIFY2(run.output.contains(QFile::encodeName(fifo) + ": it is a FIFO"),
-                 run.output.constData());
+        const QByteArray said = run.out + run.err; // check reports on stdout, the others on stderr
+        QVERIFY2(said.contains(QFile::encodeName(fifo) + ": it is a FIFO"), said.constData());
     }
 };
 

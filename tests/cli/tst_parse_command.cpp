@@ -1,26 +1,14 @@
 #include "support/built_program.h"
 
-#include <QProcess>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run
+ProgramRun runCli(const QStringList& args)
 {
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run runCli(const QStringList& args)
-{
-    QProcess process;
-    process.start(builtProgram(ORVELLE_CLI_PATH), args);
-    if (!process.waitForFinished(30000) || process.exitStatus() != QProcess::NormalExit)
-        return {};
-    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+    return runBuiltProgram(ORVELLE_CLI_PATH, args);
 }
 
 } // namespace
@@ -62,7 +50,7 @@ void TestParseCommand::printsTheParsedEvent()
     QFETCH(QStringList, args);
     QFETCH(QByteArray, json);
 
-    const Run run = runCli(QStringList{u"parse"_s} + args);
+    const ProgramRun run = runCli(QStringList{u"parse"_s} + args);
 
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, json);
@@ -88,7 +76,7 @@ void TestParseCommand::refusesBadArguments()
     QFETCH(QStringList, args);
     QFETCH(QString, message);
 
-    const Run run = runCli(QStringList{u"parse"_s} + args);
+    const ProgramRun run = runCli(QStringList{u"parse"_s} + args);
 
     QCOMPARE(run.exitCode, 2);
     QCOMPARE(run.out, QByteArray());
