@@ -104,6 +104,27 @@ QList<Card> cards(const QList<PlanEvent>& events, const QDateTime& s, const QDat
     return result;
 }
 
+DrawnCards drawnCards(const QList<Card>& cards)
+{
+    DrawnCards result;
+    std::array<int, kHours> kept{};
+    QList<bool> drawn(cards.size(), false);
+    for (qsizetype i = cards.size() - 1; i >= 0; --i) {
+        const int hour = std::clamp(cards[i].place.startHour(), 0, kHours - 1);
+        if (kept[hour] < kMaxCardsPerHour) {
+            ++kept[hour];
+            drawn[i] = true;
+        } else {
+            ++result.hiddenPerHour[hour];
+        }
+    }
+    for (qsizetype i = 0; i < cards.size(); ++i) {
+        if (drawn[i])
+            result.cards.append(cards[i]);
+    }
+    return result;
+}
+
 PlanEvent movedToHour(const PlanEvent& event, const QDateTime& s, int hour)
 {
     const QDateTime start(dayrules::day(s).date(), QTime(hour, 0));

@@ -68,6 +68,9 @@ private slots:
     void countdownOnlyFromTodayToDeadline();
     void dropMovesByDuration_data();
     void dropMovesByDuration();
+    void crowdedHourDrawsOnlyTheTopCards();
+    void cardReachesHours_data();
+    void cardReachesHours();
 };
 
 void TestTimelineRules::cardOnDay_data()
@@ -243,6 +246,61 @@ void TestTimelineRules::dropMovesByDuration()
     QCOMPARE(moved.location(), planned.location());
     QCOMPARE(moved.habitExceptions(), planned.habitExceptions());
     QCOMPARE(moved.deadline(), planned.deadline());
+}
+
+void TestTimelineRules::crowdedHourDrawsOnlyTheTopCards()
+{
+    // Ten cards start at 09:xx, one at 10:00 and one was carried over from yesterday (00:00).
+    QList<PlanEvent> events;
+    for (int i = 0; i < 10; ++i)
+        events.append(task(QStringLiteral("nine%1").arg(i), at(3, 10, 9, i), at(3, 10, 11)));
+    events.append(task("ten", at(3, 10, 10)));
+    events.append(task("overnight", at(3, 9, 23), at(3, 10, 1)));
+    const QList<Card> all = cards(events, kToday, kToday);
+    const DrawnCards drawn = drawnCards(all);
+
+    QStringList drawnIds;
+    for (const Card& card : drawn.cards)
+        drawnIds.append(card.event.id());
+    QStringList expected{"overnight"};
+    for (int i = 10 - kMaxCardsPerHour; i < 10; ++i)
+        expected.append(QStringLiteral("nine%1").arg(i));
+    expected.append("ten");
+    QCOMPARE(drawnIds, expected);
+    std::array<int, kHours> hidden{};
+    hidden[9] = 10 - kMaxCardsPerHour;
+    QCOMPARE(drawn.hiddenPerHour, hidden);
+
+    // A day with no crowded hour is drawn whole.
+    const QList<Card> light = cards(events.mid(kMaxCardsPerHour - 1), kToday, kToday);
+    QCOMPARE(drawnCards(light).cards.size(), light.size());
+    QCOMPARE(drawnCards(light).hiddenPerHour, (std::array<int, kHours>{}));
+}
+
+void TestTimelineRules::cardReachesHours_data()
+{
+    QTest::addColumn<int>("top");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    QTest::addColumn<bool>("reaches");
+
+    QTest::newRow("inside") << 9 * 60 << 30 << 8 << 10 << true;
+    QTest::newRow("ends where the hours begin") << 7 * 60 << 60 << 8 << 10 << false;
+    QTest::newRow("ends a minute into them") << 7 * 60 << 61 << 8 << 10 << true;
+    QTest::newRow("starts in the last hour") << 10 * 60 + 59 << 30 << 8 << 10 << true;
+    QTest::newRow("starts after the last hour") << 11 * 60 << 30 << 8 << 10 << false;
+    QTest::newRow("spans them") << 0 << 24 * 60 << 8 << 10 << true;
+}
+
+void TestTimelineRules::cardReachesHours()
+{
+    QFETCH(int, top);
+    QFETCH(int, height);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QFETCH(bool, reaches);
+    QCOMPARE((Placement{top, height}.reaches(first, last)), reaches);
 }
 
 QTEST_GUILESS_MAIN(TestTimelineRules)

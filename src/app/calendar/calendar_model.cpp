@@ -33,7 +33,7 @@ void CalendarModel::reload(ProviderScope& scope)
 {
     const QDateTime s = scope.selectedDate().value();
     const QDateTime t = dayrules::day(scope.clock()());
-    m_events = calendarview::dayList(scope.planEvents().state(), s, t);
+    m_events = calendarview::dayList(planEventsOn(s), s, t);
     m_timeTexts.clear();
     m_done.clear();
     for (const PlanEvent& event : m_events) {

@@ -3,8 +3,36 @@
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 #include "providers/selected_date_provider.h"
+#include "viewrules/day_index.h"
 
 #include <QDebug>
+
+namespace {
+
+// The day index of one store, kept beside it so that the board's cells, the calendar and the
+// timeline share it.
+class SharedDayIndex : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const DayIndex& of(PlanEventsNotifier& store)
+    {
+        auto* shared = store.findChild<SharedDayIndex*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!shared)
+            shared = new SharedDayIndex(&store);
+        if (!shared->m_index.isOf(store.state()))
+            shared->m_index = DayIndex(store.state());
+        return shared->m_index;
+    }
+
+private:
+    using QObject::QObject;
+
+    DayIndex m_index;
+};
+
+} // namespace
 
 StoreListModel::StoreListModel(Follows follows, QObject* parent)
     : QAbstractListModel(parent)
@@ -32,6 +60,11 @@ void StoreListModel::componentComplete()
     rebuild();
 }
 
+QList<PlanEvent> StoreListModel::planEventsOn(const QDateTime& s) const
+{
+    return SharedDayIndex::of(m_scope->planEvents()).eventsOn(s);
+}
+
 bool StoreListModel::hasRow(const QModelIndex& index) const
 {
     return checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid);
@@ -49,3 +82,5 @@ void StoreListModel::rebuild()
         emit countChanged();
     reloaded(*m_scope);
 }
+
+#include "store_list_model.moc"

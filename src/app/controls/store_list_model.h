@@ -1,5 +1,7 @@
 #pragma once
 
+#include "models/plan_event.h"
+
 #include <QAbstractListModel>
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
@@ -39,6 +41,10 @@ protected:
 
     // The providers the rows come from, or null when there were none (warned on completion).
     ProviderScope* scope() const { return m_scope; }
+    // The plan events that can fall on day s, in store order: a superset the views of one day
+    // filter by their own rules, read from an index shared by every model of the store and
+    // built at most once per publish.
+    QList<PlanEvent> planEventsOn(const QDateTime& s) const;
     // Whether the index names one of the rows, for data().
     bool hasRow(const QModelIndex& index) const;
     void rebuild();

@@ -80,11 +80,28 @@ Rectangle {
                     model: TimelineModel {
                         id: cards
                         dark: AppTheme.dark
+                        // The hours in sight and four either side, so a scroll finds its cards made.
+                        firstHour: Math.max(0, Math.floor(timelineView.contentY / hourHeight) - 4)
+                        lastHour: Math.min(23, Math.floor((timelineView.contentY + timelineView.height)
+                                                          / hourHeight) + 4)
                     }
                     TimelineCard {
                         objectName: "card_" + eventId
                         x: 61 + 6
                         width: timeline.width - x - 12
+                    }
+                }
+
+                Repeater {
+                    model: cards.hiddenCounts
+                    HiddenCardsBadge {
+                        required property int index
+                        required property int modelData
+                        objectName: "hiddenCards_" + index
+                        visible: modelData > 0
+                        count: modelData
+                        x: timeline.width - width - 16
+                        y: index * cards.hourHeight + 6
                     }
                 }
             }

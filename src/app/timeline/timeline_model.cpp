@@ -8,14 +8,87 @@
 
 #include <QColor>
 
+#include <algorithm>
+
 TimelineModel::TimelineModel(QObject* parent)
     : StoreListModel(Follows::StoreAndSelectedDay, parent)
 {}
 
 void TimelineModel::reload(ProviderScope& scope)
 {
-    m_cards = timeline::cards(scope.planEvents().state(), scope.selectedDate().value(),
-                              dayrules::day(scope.clock()()));
+    const QDateTime s = scope.selectedDate().value();
+    m_drawn =
+        timeline::drawnCards(timeline::cards(planEventsOn(s), s, dayrules::day(scope.clock()())));
+    m_rows = rowsInWindow();
+}
+
+QList<int> TimelineModel::rowsInWindow() const
+{
+    QList<int> rows;
+    for (int i = 0; i < m_drawn.cards.size(); ++i) {
+        if (m_drawn.cards[i].place.reaches(m_firstHour, m_lastHour))
+            rows.append(i);
+    }
+    return rows;
+}
+
+void TimelineModel::setFirstHour(int hour)
+{
+    if (hour == m_firstHour)
+        return;
+    m_firstHour = hour;
+    followWindow();
+    emit windowChanged();
+}
+
+void TimelineModel::setLastHour(int hour)
+{
+    if (hour == m_lastHour)
+        return;
+    m_lastHour = hour;
+    followWindow();
+    emit windowChanged();
+}
+
+void TimelineModel::followWindow()
+{
+    const QList<int> wanted = rowsInWindow();
+    const int oldCount = rows();
+    // Both lists ascend, so a row absent from `wanted` goes and a card absent from the rows
+    // comes in at its place in drawing order. Runs are removed from the end and inserted from
+    // the front, so the row numbers used stay right.
+    for (int row = int(m_rows.size()) - 1; row >= 0;) {
+        int first = row;
+        while (first >= 0 && !std::binary_search(wanted.begin(), wanted.end(), m_rows[first]))
+            --first;
+        if (first < row) {
+            beginRemoveRows({}, first + 1, row);
+            m_rows.remove(first + 1, row - first);
+            endRemoveRows();
+        }
+        row = first - 1;
+    }
+    for (int row = 0; row < wanted.size();) {
+        if (row < m_rows.size() && m_rows[row] == wanted[row]) {
+            ++row;
+            continue;
+        }
+        int end = row;
+        while (end < wanted.size() && (row >= m_rows.size() || wanted[end] != m_rows[row]))
+            ++end;
+        beginInsertRows({}, row, end - 1);
+        m_rows.insert(row, end - row, 0);
+        std::copy(wanted.begin() + row, wanted.begin() + end, m_rows.begin() + row);
+        endInsertRows();
+        row = end;
+    }
+    if (rows() != oldCount)
+        emit countChanged();
+}
+
+QList<int> TimelineModel::hiddenCounts() const
+{
+    return QList<int>(m_drawn.hiddenPerHour.begin(), m_drawn.hiddenPerHour.end());
 }
 
 void TimelineModel::setDark(bool dark)
@@ -44,7 +117,7 @@ QVariant TimelineModel::data(const QModelIndex& index, int role) const
 {
     if (!hasRow(index))
         return {};
-    const timeline::Card& card = m_cards[index.row()];
+    const timeline::Card& card = m_drawn.cards[m_rows[index.row()]];
     switch (role) {
     case EventIdRole:
         return card.event.id();

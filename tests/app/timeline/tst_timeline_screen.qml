@@ -129,6 +129,40 @@ Item {
             compare(card(urgentId).quadrantColor.toString(), "#5b4a14")
         }
 
+        // A crowded hour draws its top cards and counts the rest; hours far out of sight have
+        // no cards until they are scrolled to.
+        function test_crowdedAndDistantHours() {
+            const nine = []
+            for (let i = 0; i < 12; ++i)
+                nine.push(QmlTestFixture.addEvent({ title: "会" + i,
+                                                    startTime: new Date(2025, 2, 10, 9, i),
+                                                    endTime: new Date(2025, 2, 10, 10, 0) }))
+            const lateId = QmlTestFixture.addEvent({ title: "晚",
+                                                     startTime: new Date(2025, 2, 10, 23, 0) })
+            show()
+            tryVerify(() => card(nine[11]) !== null)
+            for (let i = 0; i < 4; ++i)
+                compare(card(nine[i]), null)
+            for (let i = 4; i < 12; ++i)
+                verify(card(nine[i]) !== null)
+            const badge = findChild(screen, "hiddenCards_9")
+            verify(badge.visible)
+            compare(findChild(badge, "hiddenCardsLabel").text, "+4")
+            verify(!findChild(screen, "hiddenCards_10").visible)
+            compare(card(lateId), null)
+
+            const view = findChild(screen, "timelineView")
+            view.contentY = view.contentHeight - view.height
+            tryVerify(() => card(lateId) !== null)
+            compare(card(lateId).y, 23 * 80 + 2)
+            compare(card(nine[11]), null)
+            view.contentY = 0
+            tryVerify(() => card(nine[11]) !== null)
+            compare(card(lateId), null)
+            for (let i = 4; i < 12; ++i)
+                verify(card(nine[i]) !== null)
+        }
+
         function test_headerButtons() {
             show()
             SelectedDateProvider.value = new Date(2025, 2, 14)

@@ -1,0 +1,119 @@
+#include "viewrules/board_rules.h"
+#include "viewrules/calendar_rules.h"
+#include "viewrules/day_index.h"
+#include "viewrules/timeline_rules.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+namespace {
+
+const QDateTime kToday(QDate(2025, 3, 10), QTime(0, 0), Qt::LocalTime);
+
+QDateTime local(int dayOffset, int hour, int minute = 0)
+{
+    return QDateTime(kToday.date().addDays(dayOffset), QTime(hour, minute), Qt::LocalTime);
+}
+
+QDateTime utc(int dayOffset, int hour, int minute = 0)
+{
+    return QDateTime(kToday.date().addDays(dayOffset), QTime(hour, minute), Qt::UTC);
+}
+
+PlanEvent planEvent(const QString& id, PlanEvent::Init init)
+{
+    init.id = id;
+    init.title = id;
+    return PlanEvent(init);
+}
+
+// Events of every kind the day rules tell apart, with their edges, and a random crowd.
+QList<PlanEvent> variedPlan()
+{
+    QList<PlanEvent> plan = {
+        planEvent("no start", {}),
+        planEvent("task", {.startTime = local(0, 9), .endTime = local(0, 10)}),
+        planEvent("no end", {.startTime = local(1, 23, 30)}),
+        planEvent("over midnight", {.startTime = local(-1, 22), .endTime = local(0, 2)}),
+        planEvent("utc over midnight", {.startTime = utc(2, 23), .endTime = utc(3, 1)}),
+        planEvent("utc no end", {.startTime = utc(-2, 23, 59)}),
+        planEvent("ends before it starts", {.startTime = local(0, 9), .endTime = local(-1, 9)}),
+        planEvent("long span", {.startTime = local(-100, 9), .endTime = local(100, 9)}),
+        planEvent("just listed span",
+                  {.startTime = local(-5, 9), .endTime = local(DayIndex::kMaxListedDays - 5, 9)}),
+        planEvent("completed", {.startTime = local(0, 8), .isCompleted = true}),
+        planEvent("habit",
+                  {.startTime = local(-7, 7), .endTime = local(-7, 7, 30), .isHabit = true}),
+        planEvent("checked habit", {.startTime = local(-3, 23),
+                                    .endTime = local(-3, 23, 45),
+                                    .isHabit = true,
+                                    .streakDates = QList{local(0, 0), local(1, 0)}}),
+        planEvent("future habit", {.startTime = utc(5, 7), .isHabit = true}),
+        planEvent("countdown", {.isCountdown = true, .deadline = local(20, 18)}),
+        planEvent("past countdown", {.isCountdown = true, .deadline = local(-2, 18)}),
+        planEvent("countdown without deadline", {.isCountdown = true}),
+        planEvent("countdown with start",
+                  {.startTime = local(-30, 9), .isCountdown = true, .deadline = utc(3, 23)}),
+    };
+    QRandomGenerator random(14);
+    for (int i = 0; i < 400; ++i) {
+        const int day = random.bounded(-40, 40);
+        const QDateTime start =
+            random.bounded(4) == 0 ? utc(day, random.bounded(24)) : local(day, random.bounded(24));
+        std::optional<QDateTime> end;
+        if (random.bounded(3) > 0)
+            end = start.addSecs(qint64(random.bounded(1, 72)) * 3600);
+        plan.append(
+            planEvent(QStringLiteral("random %1").arg(i), {.startTime = start,
+                                                           .endTime = end,
+                                                           .isImportant = random.bounded(2) == 1,
+                                                           .isUrgent = random.bounded(2) == 1,
+                                                           .isCompleted = random.bounded(5) == 0}));
+    }
+    return plan;
+}
+
+QStringList ids(const QList<PlanEvent>& events)
+{
+    QStringList out;
+    for (const PlanEvent& e : events)
+        out.append(e.id());
+    return out;
+}
+
+} // namespace
+
+class TestDayIndex : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // The views of one day give the same lists from the index as from the whole plan.
+    void viewsOfOneDayMatchTheFullPass()
+    {
+        const QList<PlanEvent> plan = variedPlan();
+        const DayIndex index(plan);
+        for (int offset = -120; offset <= 120; ++offset) {
+            const QDateTime s = local(offset, 0);
+            const QList<PlanEvent> onDay = index.eventsOn(s);
+            QVERIFY(onDay.size() < plan.size());
+            QCOMPARE(ids(timeline::shownEvents(onDay, s, kToday)),
+                     ids(timeline::shownEvents(plan, s, kToday)));
+            QCOMPARE(ids(calendarview::dayList(onDay, s, kToday)),
+                     ids(calendarview::dayList(plan, s, kToday)));
+            for (QuadrantType cell : quadrant::kAll)
+                QCOMPARE(ids(board::cellEvents(onDay, cell, s, kToday)),
+                         ids(board::cellEvents(plan, cell, s, kToday)));
+        }
+    }
+
+    void emptyPlanAndInvalidStart()
+    {
+        QVERIFY(DayIndex().eventsOn(kToday).isEmpty());
+        const DayIndex index({planEvent("invalid start", {.startTime = QDateTime()})});
+        QCOMPARE(ids(index.eventsOn(kToday)), QStringList{"invalid start"});
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDayIndex)
+#include "tst_day_index.moc"
