@@ -1,6 +1,9 @@
 #include "box_snapshot.h"
 #include "type_adapter.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace box {
 
 namespace {
@@ -16,8 +19,13 @@ quint32 uint32At(const char* p)
 FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters)
 {
     FrameScan scan;
-    // One map while scanning (half the key comparisons), split in key order at the end.
-    std::map<BoxKey, std::pair<Value, FrameSpan>> live;
+    // Every frame in file order; sorted by key once at the end, where the last frame of a key wins.
+    struct Scanned
+    {
+        DecodedFrame frame;
+        FrameSpan span;
+    };
+    std::vector<Scanned> scanned;
     const char* data = fileBytes.data();
     const qint64 size = fileBytes.size();
     qint64 pos = 0;
@@ -54,24 +62,28 @@ FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters)
             scan.undecodable = FrameProblem{pos, reason};
             break;
         }
-        const auto it = live.lower_bound(frame.key);
-        if (it != live.end() && !(frame.key < it->first)) {
-            ++scan.obsolete;
-            if (frame.deletion)
-                live.erase(it);
-            else
-                it->second = {std::move(frame.value), FrameSpan{pos, length}};
-        } else if (!frame.deletion) {
-            live.emplace_hint(it, std::move(frame.key),
-                              std::pair{std::move(frame.value), FrameSpan{pos, length}});
-        }
+        scanned.push_back({std::move(frame), FrameSpan{pos, length}});
         ++scan.frames;
         pos += length;
         scan.goodLength = pos;
     }
-    for (auto& [key, entry] : live) {
-        scan.entries.emplace_hint(scan.entries.end(), key, std::move(entry.first));
-        scan.liveFrames.emplace_hint(scan.liveFrames.end(), key, entry.second);
+    std::stable_sort(scanned.begin(), scanned.end(),
+                     [](const Scanned& a, const Scanned& b) { return a.frame.key < b.frame.key; });
+    for (auto first = scanned.begin(); first != scanned.end();) {
+        auto next = first + 1;
+        while (next != scanned.end() && !(first->frame.key < next->frame.key))
+            ++next;
+        // A frame makes the one before it obsolete when that one left the key present.
+        for (auto it = first + 1; it != next; ++it)
+            scan.obsolete += (it - 1)->frame.deletion ? 0 : 1;
+        Scanned& last = *(next - 1);
+        if (!last.frame.deletion) {
+            scan.entries.emplace_hint(scan.entries.end(), last.frame.key,
+                                      std::move(last.frame.value));
+            scan.liveFrames.emplace_hint(scan.liveFrames.end(), std::move(last.frame.key),
+                                         last.span);
+        }
+        first = next;
     }
     return scan;
 }

@@ -2,6 +2,7 @@
 #include "box_test_support.h"
 #include "boxstore/box_snapshot.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace box;
@@ -231,6 +232,42 @@ private slots:
         QVERIFY(scan.entries.at("a") == Value::integer(3));
         QCOMPARE(scan.liveFrames.at("a").offset, 2 * frame("a", Value::integer(1)).size());
         QCOMPARE(scan.goodLength, file.size());
+    }
+
+    // Whatever order the frames come in, a key's last frame decides and entries are in key order.
+    void scanMatchesReplayingTheFrames()
+    {
+        QByteArray file;
+        std::map<BoxKey, std::pair<Value, qint64>> live; // value and frame offset
+        int obsolete = 0;
+        QRandomGenerator random(7);
+        constexpr int kFrames = 400;
+        for (int i = 0; i < kFrames; ++i) {
+            const BoxKey key = i % 5 == 0 ? BoxKey(random.bounded(20u))
+                                          : BoxKey(QStringLiteral("k%1").arg(random.bounded(40)));
+            const auto present = live.find(key);
+            obsolete += present != live.end() ? 1 : 0;
+            if (random.bounded(4) == 0) {
+                file += deletionFrame(key);
+                if (present != live.end())
+                    live.erase(present);
+            } else {
+                live.insert_or_assign(key, std::pair{Value::integer(i), qint64(file.size())});
+                file += frame(key, Value::integer(i));
+            }
+        }
+        const FrameScan scan = scanFrames(file, {});
+        QCOMPARE(scan.frames, kFrames);
+        QCOMPARE(scan.obsolete, obsolete);
+        QCOMPARE(scan.entries.size(), live.size());
+        QCOMPARE(scan.liveFrames.size(), live.size());
+        auto entry = scan.entries.begin();
+        for (const auto& [key, expected] : live) {
+            QCOMPARE(entry->first.toString(), key.toString());
+            QVERIFY(entry->second == expected.first);
+            QCOMPARE(scan.liveFrames.at(key).offset, expected.second);
+            ++entry;
+        }
     }
 
     void truncatedTrailingFrameIsIgnored_data()
