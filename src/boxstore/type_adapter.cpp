@@ -221,8 +221,13 @@ QString ValueReader::readUtf8()
         return QStringLiteral(""); // static data: the decoder would allocate even for no bytes
     if (!need(qsizetype(size)) || !charge(kBlockCost + 2 * qsizetype(size)))
         return {};
+    const QByteArrayView utf8(m_data + m_pos, size);
+    if (utf8 == m_sharedUtf8) {
+        m_pos += size;
+        return m_sharedText;
+    }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(QByteArrayView(m_data + m_pos, size));
+    QString text = decoder.decode(utf8);
     if (decoder.hasError()) {
         fail(QStringLiteral("invalid UTF-8 text at offset %1").arg(m_pos));
         return {};

@@ -3,6 +3,7 @@
 #include "value.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -74,6 +75,14 @@ public:
     QString readUtf8();
     Value readValue();
 
+    // A text read later with exactly these UTF-8 bytes shares `text` instead of a copy of its own
+    // (a frame's key, which values often repeat).
+    void shareText(QByteArrayView utf8, const QString& text)
+    {
+        m_sharedUtf8 = utf8;
+        m_sharedText = text;
+    }
+
     // For adapters that read their fields straight into their own record instead of building
     // values: the parts of readValue(), charged and checked as it charges and checks them.
     //
@@ -122,6 +131,8 @@ private:
     QString m_error;
     int m_depth = 0;
     qsizetype m_memoryLeft;
+    QByteArrayView m_sharedUtf8;
+    QString m_sharedText;
 };
 
 // Writes and reads one application type, registered under a type id n (written as 32 + n).

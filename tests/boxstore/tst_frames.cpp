@@ -234,6 +234,22 @@ private slots:
         QCOMPARE(scan.goodLength, file.size());
     }
 
+    // A text with the key's bytes shares the key's memory; any other text is its own.
+    void textsLikeTheKeyReadBack()
+    {
+        const QString key = QStringLiteral("计划-1");
+        const QByteArray file = frame(
+            key, Value::list({Value::text(key), Value::text("计划-"), Value::text(key + "1")}));
+        const FrameScan scan = scanFrames(file, {});
+        QVERIFY(!scan.undecodable);
+        const ValueList& texts = scan.entries.at(key).toList();
+        QCOMPARE(texts.size(), size_t(3));
+        QCOMPARE(texts[0].toText(), key);
+        QVERIFY(texts[0].toText().isSharedWith(scan.entries.begin()->first.text()));
+        QCOMPARE(texts[1].toText(), QStringLiteral("计划-"));
+        QCOMPARE(texts[2].toText(), key + "1");
+    }
+
     // Whatever order the frames come in, a key's last frame decides and entries are in key order.
     void scanMatchesReplayingTheFrames()
     {
