@@ -3,6 +3,7 @@
 //   put         one put with its sync / appending the same frame and fdatasync
 //   compaction  compacting that box (15 001 obsolete frames) / copying the file with fsync
 // The `ratio` counter is subject time over floor time; `floor_ms` is the floor per iteration.
+// For open, `cpu_ratio` is the same in CPU time of the process, steadier on a busy machine.
 // `bytes_per_event` is what an open box holds on the heap per event, against `file_bytes_per_event`
 // on disk. The plan is a realistic mix: 30 habits with a year of check-ins, 100 countdowns, and
 // tasks over four years, most past ones done.
@@ -18,6 +19,7 @@
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -33,6 +35,14 @@ const auto kAdapter = std::make_shared<PlanEventAdapter>();
 double secondsSince(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// CPU time of the process, which leaves other work on the machine out.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 constexpr int kHabits = 30;
@@ -146,20 +156,24 @@ void open(benchmark::State& state)
 {
     const QString dir = eventBox().path();
     const QString path = dir + "/plan_events.data";
-    double subject = 0, floor = 0, heap = 0, fileBytes = 0;
+    double subject = 0, floor = 0, cpuSubject = 0, cpuFloor = 0, heap = 0, fileBytes = 0;
     for (auto _ : state) {
         auto start = Clock::now();
+        double cpuStart = cpuSeconds();
         QFile file(path);
         file.open(QIODevice::ReadOnly);
         const QByteArray bytes = file.readAll();
         benchmark::DoNotOptimize(box::frameChecksum(bytes));
         floor += secondsSince(start);
+        cpuFloor += cpuSeconds() - cpuStart;
 
         const double heapBefore = heapBytes();
         auto store = newStore(dir);
         start = Clock::now();
+        cpuStart = cpuSeconds();
         box::Box* box = store->openBox("plan_events", nullptr, kAdapter.get());
         const double t = secondsSince(start);
+        cpuSubject += cpuSeconds() - cpuStart;
         subject += t;
         state.SetIterationTime(t);
         heap += heapBytes() - heapBefore;
@@ -168,6 +182,7 @@ void open(benchmark::State& state)
         fileBytes = double(bytes.size());
     }
     report(state, subject, floor);
+    state.counters["cpu_ratio"] = cpuSubject / cpuFloor;
     state.counters["bytes_per_event"] = heap / double(state.iterations()) / kEvents;
     state.counters["file_bytes_per_event"] = fileBytes / kEvents;
 }
