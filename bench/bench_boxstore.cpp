@@ -3,17 +3,25 @@
 //   put         one put with its sync / appending the same frame and fdatasync
 //   compaction  compacting that box (15 001 obsolete frames) / copying the file with fsync
 // The `ratio` counter is subject time over floor time; `floor_ms` is the floor per iteration.
+// For open, `cpu_ratio` is the same in CPU time of the process, steadier on a busy machine.
+// `bytes_per_event` is what an open box holds on the heap per event, against `file_bytes_per_event`
+// on disk. The plan is a realistic mix: 30 habits with a year of check-ins, 100 countdowns, and
+// tasks over four years, most past ones done.
 
 #include "boxstore/box_store.h"
 #include "boxstore/frame.h"
+#include "models/local_zone.h"
 #include "models/plan_event.g.h"
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QUuid>
 
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -29,18 +37,71 @@ double secondsSince(Clock::time_point start)
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// CPU time of the process, which leaves other work on the machine out.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+constexpr int kHabits = 30;
+constexpr int kCountdowns = 100;
+const QDate kToday(2026, 6, 1);
+const QDate kFirstDay(2023, 6, 1); // tasks spread over four years up to a year after today
+
+// Ids as the app makes them (random-looking UUIDs), but the same in every run.
+QString eventId(int i)
+{
+    static const QUuid space(QStringLiteral("6ba7b811-9dad-11d1-80b4-00c04fd430c8"));
+    return QUuid::createUuidV5(space, QString::number(i)).toString(QUuid::WithoutBraces);
+}
+
 box::Value sampleEvent(int i)
 {
     PlanEvent::Init init;
-    init.title = QStringLiteral("计划事件 %1").arg(i);
-    init.startTime = QDateTime(QDate(2025, 3, 1).addDays(i % 365), QTime(9, 30));
-    init.endTime = init.startTime->addSecs(3600);
-    if (i % 3 == 0)
-        init.location = QStringLiteral("会议室");
+    init.id = eventId(i);
+    init.sortOrder = i;
+    if (i < kHabits) {
+        init.title = QStringLiteral("习惯 %1").arg(i);
+        init.isHabit = true;
+        init.startTime = QDateTime(kToday.addYears(-1), QTime(7, 0));
+        init.endTime = init.startTime->addSecs(1800);
+        QList<QDateTime> checkIns;
+        HabitExceptions exceptions;
+        for (int day = 0; day < 365; ++day) {
+            const QDate date = kToday.addDays(-day);
+            if ((day + i) % 7 != 0)
+                checkIns.append(QDateTime(date, QTime(7, 30)));
+            if (day % 60 == 0)
+                exceptions.set(date.toString(Qt::ISODate),
+                               {QDateTime(date, QTime(20, 0)), QDateTime(date, QTime(20, 30))});
+        }
+        init.streakDates = std::move(checkIns);
+        init.habitExceptions = std::move(exceptions);
+    } else if (i < kHabits + kCountdowns) {
+        init.title = QStringLiteral("倒计时 %1").arg(i);
+        init.isCountdown = true;
+        init.deadline = QDateTime(kToday.addDays(i * 3), QTime(0, 0));
+    } else {
+        const QDate day = kFirstDay.addDays(i % 1461);
+        init.title = QStringLiteral("计划事件 %1 准备材料").arg(i);
+        init.startTime = QDateTime(day, QTime(8 + i % 10, (i % 4) * 15));
+        init.endTime = init.startTime->addSecs(3600);
+        if (i % 3 == 0)
+            init.location = QStringLiteral("会议室");
+        init.isCompleted = day < kToday && i % 10 != 0;
+    }
     init.isImportant = i % 2 == 0;
     init.isUrgent = i % 5 == 0;
-    init.sortOrder = i;
     return box::Value::object(PlanEvent(init).boxObject());
+}
+
+// Heap bytes in use, the allocator's mapped blocks included.
+double heapBytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd);
 }
 
 std::unique_ptr<box::BoxStore> newStore(const QString& dir)
@@ -56,9 +117,9 @@ void fillBox(const QString& dir, int rewrites)
     auto store = newStore(dir);
     box::Box* box = store->openBox("plan_events", nullptr, kAdapter.get());
     for (int i = 0; i < kEvents; ++i)
-        box->put(QStringLiteral("event-%1").arg(i), sampleEvent(i));
+        box->put(eventId(i), sampleEvent(i));
     for (int i = 0; i < rewrites; ++i)
-        box->put(QStringLiteral("event-%1").arg(i * 7 % kEvents), sampleEvent(i));
+        box->put(eventId(i * 7 % kEvents), sampleEvent(i));
     box->close();
 }
 
@@ -95,25 +156,35 @@ void open(benchmark::State& state)
 {
     const QString dir = eventBox().path();
     const QString path = dir + "/plan_events.data";
-    double subject = 0, floor = 0;
+    double subject = 0, floor = 0, cpuSubject = 0, cpuFloor = 0, heap = 0, fileBytes = 0;
     for (auto _ : state) {
         auto start = Clock::now();
+        double cpuStart = cpuSeconds();
         QFile file(path);
         file.open(QIODevice::ReadOnly);
         const QByteArray bytes = file.readAll();
         benchmark::DoNotOptimize(box::frameChecksum(bytes));
         floor += secondsSince(start);
+        cpuFloor += cpuSeconds() - cpuStart;
 
+        const double heapBefore = heapBytes();
         auto store = newStore(dir);
         start = Clock::now();
+        cpuStart = cpuSeconds();
         box::Box* box = store->openBox("plan_events", nullptr, kAdapter.get());
         const double t = secondsSince(start);
+        cpuSubject += cpuSeconds() - cpuStart;
         subject += t;
         state.SetIterationTime(t);
+        heap += heapBytes() - heapBefore;
         if (!box || box->length() != kEvents)
             state.SkipWithError("the box did not open whole");
+        fileBytes = double(bytes.size());
     }
     report(state, subject, floor);
+    state.counters["cpu_ratio"] = cpuSubject / cpuFloor;
+    state.counters["bytes_per_event"] = heap / double(state.iterations()) / kEvents;
+    state.counters["file_bytes_per_event"] = fileBytes / kEvents;
 }
 BENCHMARK(open)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
@@ -172,7 +243,7 @@ void compaction(benchmark::State& state)
         box::Box* box = store->openBox("plan_events", nullptr, kAdapter.get());
         // One more rewrite tips the obsolete share over 15%: the write, then the compaction.
         start = Clock::now();
-        box->put(QStringLiteral("event-%1").arg(i), sampleEvent(i));
+        box->put(eventId(i), sampleEvent(i));
         ++i;
         box->flush();
         const double t = secondsSince(start);
@@ -187,4 +258,11 @@ BENCHMARK(compaction)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisec
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    localzone::pinSystemZone(); // as the app and the command line do
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -148,7 +148,11 @@ QString BoxWriter::copyLiveFrames(std::vector<std::pair<FrameSpan*, qint64>>& mo
         frames.push_back(&entry.second);
     std::sort(frames.begin(), frames.end(),
               [](const FrameSpan* a, const FrameSpan* b) { return a->offset < b->offset; });
+    qint64 liveLength = 0;
+    for (const FrameSpan* span : frames)
+        liveLength += span->length;
     QByteArray bytes;
+    bytes.reserve(qsizetype(std::min(liveLength, qint64(file.size()))));
     for (FrameSpan* span : frames) {
         if (span->offset + span->length > file.size())
             return QStringLiteral("the box file is shorter than the frame at offset %1")

@@ -38,11 +38,13 @@ bool decodeFrame(const char* frame, qint64 length, const AdapterRegistry& adapte
         }
         if (reader.ok()) {
             QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString text = decoder.decode(QByteArrayView(frame + reader.position(), size));
+            const QByteArrayView utf8(frame + reader.position(), size);
+            const QString text = decoder.decode(utf8);
             if (decoder.hasError()) {
                 reason = QStringLiteral("text key is not valid UTF-8");
                 return false;
             }
+            reader.shareText(utf8, text);
             for (int i = 0; i < size; ++i)
                 reader.readByte();
             out.key = BoxKey(text);

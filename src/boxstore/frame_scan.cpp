@@ -1,6 +1,9 @@
 #include "box_snapshot.h"
 #include "type_adapter.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace box {
 
 namespace {
@@ -11,13 +14,40 @@ quint32 uint32At(const char* p)
     return quint32(b[0]) | quint32(b[1]) << 8 | quint32(b[2]) << 16 | quint32(b[3]) << 24;
 }
 
+// A frame's place in key order. Integer keys sort by their value; text keys first by their leading
+// four UTF-16 code units, which settle most comparisons without reading the texts. Frames of one
+// key stay in file order.
+struct KeyOrder
+{
+    bool isText;
+    quint64 rank; // the integer, or the leading code units (0 past the end sorts first, as a
+                  // shorter text does)
+    quint32 frame;
+};
+
+KeyOrder keyOrder(const BoxKey& key, quint32 frame)
+{
+    if (!key.isText())
+        return {false, key.integer(), frame};
+    const QString& text = key.text();
+    quint64 rank = 0;
+    for (qsizetype i = 0; i < 4; ++i)
+        rank = rank << 16 | (i < text.size() ? text[i].unicode() : 0u);
+    return {true, rank, frame};
+}
+
 } // namespace
 
 FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters)
 {
     FrameScan scan;
-    // One map while scanning (half the key comparisons), split in key order at the end.
-    std::map<BoxKey, std::pair<Value, FrameSpan>> live;
+    // Every frame in file order; sorted by key once at the end, where the last frame of a key wins.
+    struct Scanned
+    {
+        DecodedFrame frame;
+        FrameSpan span;
+    };
+    std::vector<Scanned> scanned;
     const char* data = fileBytes.data();
     const qint64 size = fileBytes.size();
     qint64 pos = 0;
@@ -54,24 +84,43 @@ FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters)
             scan.undecodable = FrameProblem{pos, reason};
             break;
         }
-        const auto it = live.lower_bound(frame.key);
-        if (it != live.end() && !(frame.key < it->first)) {
-            ++scan.obsolete;
-            if (frame.deletion)
-                live.erase(it);
-            else
-                it->second = {std::move(frame.value), FrameSpan{pos, length}};
-        } else if (!frame.deletion) {
-            live.emplace_hint(it, std::move(frame.key),
-                              std::pair{std::move(frame.value), FrameSpan{pos, length}});
-        }
+        scanned.push_back({std::move(frame), FrameSpan{pos, length}});
         ++scan.frames;
         pos += length;
         scan.goodLength = pos;
     }
-    for (auto& [key, entry] : live) {
-        scan.entries.emplace_hint(scan.entries.end(), key, std::move(entry.first));
-        scan.liveFrames.emplace_hint(scan.liveFrames.end(), key, entry.second);
+    std::vector<KeyOrder> order;
+    order.reserve(scanned.size());
+    for (size_t i = 0; i < scanned.size(); ++i)
+        order.push_back(keyOrder(scanned[i].frame.key, quint32(i)));
+    std::sort(order.begin(), order.end(), [&scanned](const KeyOrder& a, const KeyOrder& b) {
+        if (a.isText != b.isText)
+            return !a.isText;
+        if (a.rank != b.rank)
+            return a.rank < b.rank;
+        if (a.isText) {
+            const int c =
+                scanned[a.frame].frame.key.text().compare(scanned[b.frame].frame.key.text());
+            if (c != 0)
+                return c < 0;
+        }
+        return a.frame < b.frame;
+    });
+    for (auto first = order.begin(); first != order.end();) {
+        const BoxKey& key = scanned[first->frame].frame.key;
+        auto next = first + 1;
+        while (next != order.end() && scanned[next->frame].frame.key == key)
+            ++next;
+        // A frame makes the one before it obsolete when that one left the key present.
+        for (auto it = first + 1; it != next; ++it)
+            scan.obsolete += scanned[(it - 1)->frame].frame.deletion ? 0 : 1;
+        Scanned& last = scanned[(next - 1)->frame];
+        if (!last.frame.deletion) {
+            scan.entries.emplace_hint(scan.entries.end(), last.frame.key,
+                                      std::move(last.frame.value));
+            scan.liveFrames.emplace_hint(scan.liveFrames.end(), last.frame.key, last.span);
+        }
+        first = next;
     }
     return scan;
 }

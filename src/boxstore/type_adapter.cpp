@@ -221,8 +221,13 @@ QString ValueReader::readUtf8()
         return QStringLiteral(""); // static data: the decoder would allocate even for no bytes
     if (!need(qsizetype(size)) || !charge(kBlockCost + 2 * qsizetype(size)))
         return {};
+    const QByteArrayView utf8(m_data + m_pos, size);
+    if (utf8 == m_sharedUtf8) {
+        m_pos += size;
+        return m_sharedText;
+    }
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(QByteArrayView(m_data + m_pos, size));
+    QString text = decoder.decode(utf8);
     if (decoder.hasError()) {
         fail(QStringLiteral("invalid UTF-8 text at offset %1").arg(m_pos));
         return {};
@@ -258,25 +263,54 @@ QDateTime millisecondsToDateTime(double ms, Qt::TimeSpec spec, ValueReader& read
 
 } // namespace
 
+ValueReader::Nesting::Nesting(ValueReader& reader, qsizetype start)
+    : m_reader(reader)
+{
+    if (reader.m_depth >= kMaxDepth)
+        reader.fail(QStringLiteral("values nested too deeply at offset %1").arg(start));
+    ++reader.m_depth;
+}
+
 Value ValueReader::readValue()
 {
     const qsizetype start = m_pos;
     const quint8 type = readByte();
     if (!ok())
         return {};
-    if (m_depth >= kMaxDepth) {
-        fail(QStringLiteral("values nested too deeply at offset %1").arg(start));
-        return {};
-    }
-    struct DepthGuard
-    {
-        int& depth;
-        DepthGuard(int& d)
-            : depth(++d)
-        {}
-        ~DepthGuard() { --depth; }
-    } guard(m_depth);
+    const Nesting nesting(*this, start);
+    return ok() ? readPayload(type, start) : Value();
+}
 
+qint64 ValueReader::readIntegerPayload()
+{
+    return doubleToInteger(readDouble(), *this);
+}
+
+QDateTime ValueReader::readDateTimePayload(Value::Kind kind)
+{
+    const double ms = readDouble();
+    const bool utc = kind == Kind::DateTime && readByte() != 0;
+    return millisecondsToDateTime(ms, utc ? Qt::UTC : Qt::LocalTime, *this);
+}
+
+qsizetype ValueReader::readListCount()
+{
+    return readCount(1, sizeof(Value));
+}
+
+qsizetype ValueReader::beginMap()
+{
+    const qsizetype count = readCount(2, sizeof(ValueMap::value_type));
+    return charge(count * kKeyIndexCost) ? count : 0;
+}
+
+void ValueReader::endMap(qsizetype count)
+{
+    m_memoryLeft += count * kKeyIndexCost; // the index of its keys is gone with the map
+}
+
+Value ValueReader::readPayload(quint8 type, qsizetype start)
+{
     if (type >= kFirstObjectType) {
         const TypeAdapter* adapter =
             m_adapters ? m_adapters->byTypeId(type - kFirstObjectType) : nullptr;
@@ -300,7 +334,7 @@ Value ValueReader::readValue()
     case Kind::Null:
         return {};
     case Kind::Integer: {
-        const qint64 v = doubleToInteger(readDouble(), *this);
+        const qint64 v = readIntegerPayload();
         return ok() ? Value::integer(v) : Value();
     }
     case Kind::Double: {
@@ -334,7 +368,7 @@ Value ValueReader::readValue()
         elements.reserve(size_t(count));
         for (qsizetype i = 0; i < count && ok(); ++i) {
             if (kind == Kind::IntegerList)
-                elements.push_back(Value::integer(doubleToInteger(readDouble(), *this)));
+                elements.push_back(Value::integer(readIntegerPayload()));
             else if (kind == Kind::DoubleList)
                 elements.push_back(Value::real(readDouble()));
             else if (kind == Kind::BoolList)
@@ -345,7 +379,7 @@ Value ValueReader::readValue()
         return ok() ? Value::typedList(kind, std::move(elements)) : Value();
     }
     case Kind::List: {
-        const qsizetype count = readCount(1, sizeof(Value));
+        const qsizetype count = readListCount();
         ValueList elements;
         elements.reserve(size_t(count));
         for (qsizetype i = 0; i < count && ok(); ++i)
@@ -353,9 +387,8 @@ Value ValueReader::readValue()
         return ok() ? Value::list(std::move(elements)) : Value();
     }
     case Kind::Map: {
-        const qsizetype count = readCount(2, sizeof(ValueMap::value_type));
-        const qsizetype keyIndexCost = count * kKeyIndexCost;
-        if (!charge(keyIndexCost))
+        const qsizetype count = beginMap();
+        if (!ok())
             return {};
         ValueMap entries;
         entries.reserve(size_t(count));
@@ -376,18 +409,15 @@ Value ValueReader::readValue()
                 entries.emplace_back(std::move(key), std::move(value));
             }
         }
-        m_memoryLeft += keyIndexCost; // the index goes with this scope
+        endMap(count);
         return ok() ? Value::map(std::move(entries)) : Value();
     }
-    case Kind::LocalDateTime: {
-        const QDateTime v = millisecondsToDateTime(readDouble(), Qt::LocalTime, *this);
-        return ok() ? Value::localDateTime(v) : Value();
-    }
+    case Kind::LocalDateTime:
     case Kind::DateTime: {
-        const double ms = readDouble();
-        const quint8 utc = readByte();
-        const QDateTime v = millisecondsToDateTime(ms, utc ? Qt::UTC : Qt::LocalTime, *this);
-        return ok() ? Value::dateTime(v) : Value();
+        const QDateTime v = readDateTimePayload(Kind(type));
+        if (!ok())
+            return {};
+        return Kind(type) == Kind::DateTime ? Value::dateTime(v) : Value::localDateTime(v);
     }
     default:
         fail(QStringLiteral("unknown value type %1 at offset %2").arg(type).arg(start));

@@ -3,6 +3,7 @@
 #include "value.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -74,6 +75,39 @@ public:
     QString readUtf8();
     Value readValue();
 
+    // A text read later with exactly these UTF-8 bytes shares `text` instead of a copy of its own
+    // (a frame's key, which values often repeat).
+    void shareText(QByteArrayView utf8, const QString& text)
+    {
+        m_sharedUtf8 = utf8;
+        m_sharedText = text;
+    }
+
+    // For adapters that read their fields straight into their own record instead of building
+    // values: the parts of readValue(), charged and checked as it charges and checks them.
+    //
+    // Counts one level of nesting, for a value whose type byte was read at `start`; the read fails
+    // beyond the deepest nesting readValue() accepts.
+    class Nesting
+    {
+    public:
+        Nesting(ValueReader& reader, qsizetype start);
+        ~Nesting() { --m_reader.m_depth; }
+        Nesting(const Nesting&) = delete;
+        Nesting& operator=(const Nesting&) = delete;
+
+    private:
+        ValueReader& m_reader;
+    };
+    // The rest of a value whose type byte was read at `start`.
+    Value readPayload(quint8 type, qsizetype start);
+    qint64 readIntegerPayload();
+    QDateTime readDateTimePayload(Value::Kind kind); // DateTime or LocalDateTime
+    qsizetype readListCount();
+    // A map's entry count; endMap() with the same count once its entries are read.
+    qsizetype beginMap();
+    void endMap(qsizetype count);
+
     // Marks the read as failed (used by adapters for layouts they cannot accept).
     void fail(const QString& reason);
 
@@ -97,6 +131,8 @@ private:
     QString m_error;
     int m_depth = 0;
     qsizetype m_memoryLeft;
+    QByteArrayView m_sharedUtf8;
+    QString m_sharedText;
 };
 
 // Writes and reads one application type, registered under a type id n (written as 32 + n).

@@ -39,95 +39,190 @@ Value streakDatesValue(const std::optional<QList<QDateTime>>& v)
     return Value::list(std::move(days));
 }
 
-bool isDateTime(const Value& v)
+// What the last occurrence of a field held.
+enum class Field : quint8
 {
-    return v.kind() == Kind::DateTime || v.kind() == Kind::LocalDateTime;
-}
-
-// Reads the fields back, failing the reader on any value of the wrong kind.
-class FieldReader
-{
-public:
-    FieldReader(const std::array<Value, PlanEventAdapter::kFieldCount>& fields,
-                const std::array<bool, PlanEventAdapter::kFieldCount>& present,
-                box::ValueReader& reader)
-        : m_fields(fields)
-        , m_present(present)
-        , m_reader(reader)
-    {}
-
-    const Value* required(int field, Kind kind)
-    {
-        if (!m_present[field] || m_fields[field].kind() != kind) {
-            m_reader.fail(
-                QStringLiteral("plan event field %1 is missing or of the wrong kind").arg(field));
-            return nullptr;
-        }
-        return &m_fields[field];
-    }
-
-    // A field that may be missing or null; otherwise it must pass `accepts`.
-    template<typename Accepts> const Value* optional(int field, Accepts accepts)
-    {
-        if (!m_present[field] || m_fields[field].isNull())
-            return nullptr;
-        if (!accepts(m_fields[field])) {
-            m_reader.fail(QStringLiteral("plan event field %1 is of the wrong kind").arg(field));
-            return nullptr;
-        }
-        return &m_fields[field];
-    }
-
-    std::optional<QDateTime> dateTime(int field)
-    {
-        const Value* v = optional(field, isDateTime);
-        return v ? std::optional(v->toDateTime()) : std::nullopt;
-    }
-
-private:
-    const std::array<Value, PlanEventAdapter::kFieldCount>& m_fields;
-    const std::array<bool, PlanEventAdapter::kFieldCount>& m_present;
-    box::ValueReader& m_reader;
+    Absent,
+    Null,
+    WrongKind,
+    Read,
 };
 
-bool isDateTimeList(const Value& v)
+bool isDateTimeType(quint8 type)
 {
-    if (v.kind() != Kind::List)
-        return false;
-    for (const Value& e : v.toList()) {
-        if (!isDateTime(e))
-            return false;
-    }
-    return true;
+    return type == quint8(Kind::DateTime) || type == quint8(Kind::LocalDateTime);
 }
 
-bool isDayPlan(const Value& v)
+// Reads one value as ValueReader::readValue() does, but hands every non-null payload to
+// `payload(type, start)`, which reads it straight into the record and returns whether it is of
+// the kind the field takes. Payloads of another kind go to skip().
+template<typename Payload> Field readField(box::ValueReader& r, Payload payload)
 {
-    if (v.kind() != Kind::Map)
-        return false;
-    for (const auto& [key, time] : v.toMap()) {
-        if (key.kind() != Kind::Text || !(time.isNull() || isDateTime(time)))
-            return false;
-    }
-    return true;
+    const qsizetype start = r.position();
+    const quint8 type = r.readByte();
+    if (!r.ok())
+        return Field::Absent;
+    const box::ValueReader::Nesting nesting(r, start);
+    if (!r.ok() || type == quint8(Kind::Null))
+        return Field::Null;
+    return payload(type, start) ? Field::Read : Field::WrongKind;
 }
 
-bool isHabitExceptions(const Value& v)
+// Reads a payload of a kind the field does not take, so that its bytes are still checked.
+bool skip(box::ValueReader& r, quint8 type, qsizetype start)
 {
-    if (v.kind() != Kind::Map)
-        return false;
-    for (const auto& [key, plan] : v.toMap()) {
-        if (key.kind() != Kind::Text || !isDayPlan(plan))
-            return false;
-    }
-    return true;
+    r.readPayload(type, start);
+    return false;
 }
 
-std::optional<QDateTime> dayPlanTime(const Value& plan, const QString& name)
+auto textInto(box::ValueReader& r, QString& out)
 {
-    const Value* v = plan.find(name);
-    return v && !v->isNull() ? std::optional(v->toDateTime()) : std::nullopt;
+    return [&r, &out](quint8 type, qsizetype start) {
+        if (type != quint8(Kind::Text))
+            return skip(r, type, start);
+        out = r.readUtf8();
+        return true;
+    };
 }
+
+auto dateTimeInto(box::ValueReader& r, std::optional<QDateTime>& out)
+{
+    return [&r, &out](quint8 type, qsizetype start) {
+        if (!isDateTimeType(type))
+            return skip(r, type, start);
+        out = r.readDateTimePayload(Kind(type));
+        return true;
+    };
+}
+
+auto boolInto(box::ValueReader& r, bool& out)
+{
+    return [&r, &out](quint8 type, qsizetype start) {
+        if (type != quint8(Kind::Bool))
+            return skip(r, type, start);
+        out = r.readByte() != 0;
+        return true;
+    };
+}
+
+auto integerInto(box::ValueReader& r, qint64& out)
+{
+    return [&r, &out](quint8 type, qsizetype start) {
+        if (type != quint8(Kind::Integer))
+            return skip(r, type, start);
+        out = r.readIntegerPayload();
+        return true;
+    };
+}
+
+// A list of date-times.
+auto streakDatesInto(box::ValueReader& r, std::optional<QList<QDateTime>>& out)
+{
+    return [&r, &out](quint8 type, qsizetype start) {
+        if (type != quint8(Kind::List))
+            return skip(r, type, start);
+        const qsizetype count = r.readListCount();
+        QList<QDateTime> days;
+        days.reserve(count);
+        bool fits = true;
+        for (qsizetype i = 0; i < count && r.ok(); ++i) {
+            std::optional<QDateTime> day;
+            fits = readField(r, dateTimeInto(r, day)) == Field::Read && fits;
+            if (day)
+                days.append(*day);
+        }
+        out = std::move(days);
+        return fits;
+    };
+}
+
+// A map of "startTime" and "endTime" to a date-time or null; other text keys are ignored.
+auto dayPlanInto(box::ValueReader& r, DayPlan& out)
+{
+    return [&r, &out](quint8 type, qsizetype start) {
+        if (type != quint8(Kind::Map))
+            return skip(r, type, start);
+        const qsizetype count = r.beginMap();
+        bool fits = true;
+        for (qsizetype i = 0; i < count && r.ok(); ++i) {
+            QString name;
+            fits = readField(r, textInto(r, name)) == Field::Read && fits;
+            std::optional<QDateTime> time;
+            const Field read = readField(r, dateTimeInto(r, time));
+            fits = (read == Field::Read || read == Field::Null) && fits;
+            if (name == QLatin1String("startTime"))
+                out.startTime = time;
+            else if (name == QLatin1String("endTime"))
+                out.endTime = time;
+        }
+        r.endMap(count);
+        return fits;
+    };
+}
+
+// A map of day keys to day plans; a repeated day keeps its first place and its last plan.
+auto habitExceptionsInto(box::ValueReader& r, std::optional<HabitExceptions>& out)
+{
+    return [&r, &out](quint8 type, qsizetype start) {
+        if (type != quint8(Kind::Map))
+            return skip(r, type, start);
+        const qsizetype count = r.beginMap();
+        HabitExceptions plans;
+        bool fits = true;
+        for (qsizetype i = 0; i < count && r.ok(); ++i) {
+            QString dayKey;
+            fits = readField(r, textInto(r, dayKey)) == Field::Read && fits;
+            DayPlan plan;
+            fits = readField(r, dayPlanInto(r, plan)) == Field::Read && fits;
+            if (fits && r.ok())
+                plans.set(dayKey, plan);
+        }
+        r.endMap(count);
+        out = std::move(plans);
+        return fits;
+    };
+}
+
+// Reads the field with this number into the record; unknown numbers are read and ignored.
+Field readEventField(box::ValueReader& r, quint8 number, PlanEvent::Data& e)
+{
+    switch (number) {
+    case 0:
+        return readField(r, textInto(r, e.id));
+    case 1:
+        return readField(r, textInto(r, e.title));
+    case 2:
+        return readField(r, dateTimeInto(r, e.startTime));
+    case 3:
+        return readField(r, dateTimeInto(r, e.endTime));
+    case 4:
+        return readField(r, textInto(r, e.location.emplace()));
+    case 5:
+        return readField(r, boolInto(r, e.isImportant));
+    case 6:
+        return readField(r, boolInto(r, e.isUrgent));
+    case 7:
+        return readField(r, boolInto(r, e.isCompleted));
+    case 8:
+        return readField(r, integerInto(r, e.sortOrder));
+    case 9:
+        return readField(r, boolInto(r, e.isHabit));
+    case 10:
+        return readField(r, streakDatesInto(r, e.streakDates));
+    case 11:
+        return readField(r, habitExceptionsInto(r, e.habitExceptions));
+    case 12:
+        return readField(r, boolInto(r, e.isCountdown));
+    case 13:
+        return readField(r, dateTimeInto(r, e.deadline));
+    default:
+        r.readValue();
+        return Field::Absent;
+    }
+}
+
+constexpr std::array<bool, PlanEventAdapter::kFieldCount> kRequired = {
+    false, true, false, false, false, true, true, true, true, true, false, false, true, false};
 
 } // namespace
 
@@ -164,60 +259,39 @@ void PlanEventAdapter::write(box::ValueWriter& w, const box::BoxObject& object) 
 
 std::shared_ptr<const box::BoxObject> PlanEventAdapter::read(box::ValueReader& reader) const
 {
-    std::array<Value, kFieldCount> fields;
-    std::array<bool, kFieldCount> present{};
+    auto e = std::make_shared<PlanEvent::Data>();
+    std::array<Field, kFieldCount> fields{};
     const quint8 count = reader.readByte();
     for (int i = 0; i < count && reader.ok(); ++i) {
         const quint8 number = reader.readByte();
-        Value value = reader.readValue();
-        if (number < kFieldCount) {
-            fields[number] = std::move(value);
-            present[number] = true;
-        }
+        if (!reader.ok())
+            break;
+        const Field read = readEventField(reader, number, *e);
+        if (number < kFieldCount)
+            fields[number] = read;
+    }
+    for (int field = 0; field < kFieldCount; ++field) {
+        if (kRequired[field] && fields[field] != Field::Read)
+            reader.fail(
+                QStringLiteral("plan event field %1 is missing or of the wrong kind").arg(field));
+        else if (fields[field] == Field::WrongKind)
+            reader.fail(QStringLiteral("plan event field %1 is of the wrong kind").arg(field));
     }
     if (!reader.ok())
         return nullptr;
 
-    FieldReader f(fields, present, reader);
-    PlanEvent::Init init;
-    if (const Value* id = f.optional(0, [](const Value& v) { return v.kind() == Kind::Text; }))
-        init.id = id->toText();
-    if (const Value* title = f.required(1, Kind::Text))
-        init.title = title->toText();
-    init.startTime = f.dateTime(2);
-    init.endTime = f.dateTime(3);
-    if (const Value* location =
-            f.optional(4, [](const Value& v) { return v.kind() == Kind::Text; }))
-        init.location = location->toText();
-    const Value* isImportant = f.required(5, Kind::Bool);
-    const Value* isUrgent = f.required(6, Kind::Bool);
-    const Value* isCompleted = f.required(7, Kind::Bool);
-    const Value* sortOrder = f.required(8, Kind::Integer);
-    const Value* isHabit = f.required(9, Kind::Bool);
-    if (const Value* days = f.optional(10, isDateTimeList)) {
-        QList<QDateTime> streakDates;
-        streakDates.reserve(qsizetype(days->toList().size()));
-        for (const Value& day : days->toList())
-            streakDates.append(day.toDateTime());
-        init.streakDates = std::move(streakDates);
-    }
-    if (const Value* plans = f.optional(11, isHabitExceptions)) {
-        HabitExceptions exceptions;
-        for (const auto& [dayKey, plan] : plans->toMap())
-            exceptions.set(dayKey.toText(), {dayPlanTime(plan, QStringLiteral("startTime")),
-                                             dayPlanTime(plan, QStringLiteral("endTime"))});
-        init.habitExceptions = std::move(exceptions);
-    }
-    const Value* isCountdown = f.required(12, Kind::Bool);
-    init.deadline = f.dateTime(13);
-    if (!reader.ok())
-        return nullptr;
-
-    init.isImportant = isImportant->toBool();
-    init.isUrgent = isUrgent->toBool();
-    init.isCompleted = isCompleted->toBool();
-    init.sortOrder = sortOrder->toInteger();
-    init.isHabit = isHabit->toBool();
-    init.isCountdown = isCountdown->toBool();
-    return PlanEvent(std::move(init)).boxObject();
+    // A field's last occurrence counts: one that was null or absent leaves no value behind.
+    const auto keep = [&fields](int field, auto& value) {
+        if (fields[field] != Field::Read)
+            value = {};
+    };
+    if (fields[0] != Field::Read)
+        e->id = PlanEvent::newId();
+    keep(2, e->startTime);
+    keep(3, e->endTime);
+    keep(4, e->location);
+    keep(10, e->streakDates);
+    keep(11, e->habitExceptions);
+    keep(13, e->deadline);
+    return e;
 }

@@ -2,6 +2,7 @@
 #include "box_test_support.h"
 #include "boxstore/box_snapshot.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 using namespace box;
@@ -231,6 +232,58 @@ private slots:
         QVERIFY(scan.entries.at("a") == Value::integer(3));
         QCOMPARE(scan.liveFrames.at("a").offset, 2 * frame("a", Value::integer(1)).size());
         QCOMPARE(scan.goodLength, file.size());
+    }
+
+    // A text with the key's bytes shares the key's memory; any other text is its own.
+    void textsLikeTheKeyReadBack()
+    {
+        const QString key = QStringLiteral("计划-1");
+        const QByteArray file = frame(
+            key, Value::list({Value::text(key), Value::text("计划-"), Value::text(key + "1")}));
+        const FrameScan scan = scanFrames(file, {});
+        QVERIFY(!scan.undecodable);
+        const ValueList& texts = scan.entries.at(key).toList();
+        QCOMPARE(texts.size(), size_t(3));
+        QCOMPARE(texts[0].toText(), key);
+        QVERIFY(texts[0].toText().isSharedWith(scan.entries.begin()->first.text()));
+        QCOMPARE(texts[1].toText(), QStringLiteral("计划-"));
+        QCOMPARE(texts[2].toText(), key + "1");
+    }
+
+    // Whatever order the frames come in, a key's last frame decides and entries are in key order.
+    void scanMatchesReplayingTheFrames()
+    {
+        QByteArray file;
+        std::map<BoxKey, std::pair<Value, qint64>> live; // value and frame offset
+        int obsolete = 0;
+        QRandomGenerator random(7);
+        constexpr int kFrames = 400;
+        for (int i = 0; i < kFrames; ++i) {
+            const BoxKey key = i % 5 == 0 ? BoxKey(random.bounded(20u))
+                                          : BoxKey(QStringLiteral("k%1").arg(random.bounded(40)));
+            const auto present = live.find(key);
+            obsolete += present != live.end() ? 1 : 0;
+            if (random.bounded(4) == 0) {
+                file += deletionFrame(key);
+                if (present != live.end())
+                    live.erase(present);
+            } else {
+                live.insert_or_assign(key, std::pair{Value::integer(i), qint64(file.size())});
+                file += frame(key, Value::integer(i));
+            }
+        }
+        const FrameScan scan = scanFrames(file, {});
+        QCOMPARE(scan.frames, kFrames);
+        QCOMPARE(scan.obsolete, obsolete);
+        QCOMPARE(scan.entries.size(), live.size());
+        QCOMPARE(scan.liveFrames.size(), live.size());
+        auto entry = scan.entries.begin();
+        for (const auto& [key, expected] : live) {
+            QCOMPARE(entry->first.toString(), key.toString());
+            QVERIFY(entry->second == expected.first);
+            QCOMPARE(scan.liveFrames.at(key).offset, expected.second);
+            ++entry;
+        }
     }
 
     void truncatedTrailingFrameIsIgnored_data()

@@ -2,6 +2,7 @@
 // beyond what the bytes could hold, and the scan must account for every byte.
 #include "box_test_support.h"
 #include "boxstore/box_snapshot.h"
+#include "models/plan_event.g.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -42,11 +43,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         registry.add(std::make_shared<boxtest::NoteAdapter>());
         return registry;
     }();
+    // The same type id read as plan events, whose adapter decodes its fields itself.
+    static const box::AdapterRegistry planEvents = [] {
+        box::AdapterRegistry registry;
+        registry.add(std::make_shared<PlanEventAdapter>());
+        return registry;
+    }();
     const auto* bytes = reinterpret_cast<const char*>(data);
 
     const QByteArrayView file(bytes, qsizetype(size));
-    checkScan(file, adapters);
-    checkScan(withFixedChecksums(file.toByteArray()), adapters);
+    const QByteArray fixed = withFixedChecksums(file.toByteArray());
+    for (const box::AdapterRegistry* registry : {&adapters, &planEvents}) {
+        checkScan(file, *registry);
+        checkScan(fixed, *registry);
+    }
 
     // The value reader on its own, as adapters and other callers use it.
     box::ValueReader reader(bytes, qsizetype(size), &adapters);

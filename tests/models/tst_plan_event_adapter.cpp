@@ -167,6 +167,134 @@ private slots:
         QVERIFY(!error.isEmpty());
     }
 
+    // A field's last occurrence counts, and a field takes only values of its kind, down to the
+    // elements of its lists and maps. Every row also has the id "k" and the required fields.
+    void fieldsOfEveryKind_data()
+    {
+        QTest::addColumn<QByteArray>("raw");
+        QTest::addColumn<QByteArray>("expected"); // the event's encoding; empty: unreadable
+        const QDateTime a(QDate(2025, 3, 3), QTime(9, 0));
+        const QDateTime b = QDateTime(QDate(2025, 3, 4), QTime(10, 0), Qt::UTC);
+        const auto row = [](const char* name, QList<std::pair<int, Value>> fields,
+                            std::optional<PlanEvent::Init> expected) {
+            auto all = requiredFields();
+            all.append({0, Value::text("k")});
+            all.append(fields);
+            QByteArray encoding;
+            if (expected) {
+                expected->id = "k";
+                expected->title = "t";
+                expected->isImportant = true;
+                expected->sortOrder = 2;
+                encoding = f().encode(PlanEvent(*expected));
+            }
+            QTest::newRow(name) << rawEvent(all) << encoding;
+        };
+        const auto day = [](const QList<std::pair<QString, Value>>& times) {
+            box::ValueMap plan;
+            for (const auto& [name, time] : times)
+                plan.emplace_back(Value::text(name), time);
+            return Value::map(std::move(plan));
+        };
+        const auto plans = [](const QList<std::pair<Value, Value>>& days) {
+            return Value::map(box::ValueMap(days.begin(), days.end()));
+        };
+        const auto withPlans = [](const QList<std::pair<QString, DayPlan>>& days) {
+            HabitExceptions exceptions;
+            for (const auto& [key, plan] : days)
+                exceptions.set(key, plan);
+            return PlanEvent::Init{.habitExceptions = exceptions};
+        };
+
+        row("wrong kind, then a date-time", {{2, Value::text("x")}, {2, Value::dateTime(a)}},
+            PlanEvent::Init{.startTime = a});
+        row("date-time, then null", {{2, Value::dateTime(a)}, {2, Value()}}, PlanEvent::Init{});
+        row("date-time, then wrong kind", {{3, Value::dateTime(a)}, {3, Value::integer(1)}}, {});
+        row("local date-time", {{13, Value::localDateTime(a)}}, PlanEvent::Init{.deadline = a});
+        row("location, then null", {{4, Value::text("a")}, {4, Value()}}, PlanEvent::Init{});
+        row("location", {{4, Value::text("")}}, PlanEvent::Init{.location = QString("")});
+        row("flag, then integer", {{7, Value::boolean(true)}, {7, Value::integer(1)}}, {});
+        row("unknown field of any kind", {{99, plans({{Value::integer(1), Value()}})}},
+            PlanEvent::Init{});
+        row("streak of local and UTC date-times",
+            {{10, Value::list({Value::localDateTime(a), Value::dateTime(b)})}},
+            PlanEvent::Init{.streakDates = QList{a, b}});
+        row("later streak replaces",
+            {{10, Value::list({Value::dateTime(a)})}, {10, Value::list({})}},
+            PlanEvent::Init{.streakDates = QList<QDateTime>{}});
+        row("streak holds null", {{10, Value::list({Value::dateTime(a), Value()})}}, {});
+        row("streak is a typed list", {{10, Value::typedList(Value::Kind::IntegerList, {})}}, {});
+        row("day plan: last time wins, null and other names allowed",
+            {{11, plans({{Value::text("2025-01-01"), day({{"startTime", Value::dateTime(a)},
+                                                          {"note", Value()},
+                                                          {"startTime", Value::dateTime(b)},
+                                                          {"endTime", Value()}})}})}},
+            withPlans({{"2025-01-01", {b, std::nullopt}}}));
+        row("repeated day keeps its place and its last plan",
+            {{11, plans({{Value::text("d1"), day({{"startTime", Value::dateTime(a)}})},
+                         {Value::text("d2"), day({})},
+                         {Value::text("d1"), day({{"endTime", Value::dateTime(b)}})}})}},
+            withPlans({{"d1", {std::nullopt, b}}, {"d2", {}}}));
+        row("day key is not text", {{11, plans({{Value::integer(1), day({})}})}}, {});
+        row("day plan time is text",
+            {{11, plans({{Value::text("d"), day({{"endTime", Value::text("9")}})}})}}, {});
+        row("day plan key is not text",
+            {{11, plans({{Value::text("d"), plans({{Value::integer(0), Value()}})}})}}, {});
+    }
+    void fieldsOfEveryKind()
+    {
+        QFETCH(QByteArray, raw);
+        QFETCH(QByteArray, expected);
+        QString error;
+        const auto e = f().decode(raw, &error);
+        if (expected.isEmpty()) {
+            QVERIFY(!e);
+            QVERIFY(error.contains("wrong kind"));
+        } else {
+            QVERIFY2(e, qPrintable(error));
+            QCOMPARE(f().encode(*e), expected);
+        }
+    }
+
+    // Values of fields the event does not take are still read whole, with every check.
+    void skippedValuesAreChecked()
+    {
+        auto fields = requiredFields();
+        fields.append({2, Value::list({Value::text("x")})});
+        QByteArray raw = rawEvent(fields);
+        raw += QByteArray("\x28\x0b", 2) + le32(1) + QByteArray("\x04", 1) + le32(2) + "\xff\xfe" +
+               QByteArray(1, 0);
+        raw[1] = char(raw[1] + 1);
+        QString error;
+        QVERIFY(!f().decode(raw, &error));
+        QVERIFY2(error.contains("invalid UTF-8"), qPrintable(error));
+    }
+
+    // The event's fields and their elements count towards the nesting limit as values do.
+    void nestingLimit_data()
+    {
+        QTest::addColumn<int>("lists");
+        QTest::addColumn<bool>("readable");
+        QTest::newRow("streak date at the deepest level") << 61 << true;
+        QTest::newRow("streak date one level deeper") << 62 << false;
+    }
+    void nestingLimit()
+    {
+        QFETCH(int, lists);
+        QFETCH(bool, readable);
+        auto fields = requiredFields();
+        fields.append(
+            {10, Value::list({Value::dateTime(QDateTime(QDate(2025, 1, 1), QTime(8, 0)))})});
+        QByteArray raw = rawEvent(fields);
+        for (int i = 0; i < lists; ++i)
+            raw = QByteArray("\x0a", 1) + le32(1) + raw;
+        box::ValueReader r(raw.constData(), raw.size(), &f().registry);
+        r.readValue();
+        QCOMPARE(r.ok(), readable);
+        if (!readable)
+            QVERIFY2(r.error().contains("nested too deeply"), qPrintable(r.error()));
+    }
+
 private:
     static const Fixture& f()
     {
