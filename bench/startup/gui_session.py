@@ -27,6 +27,7 @@ def wait_for(condition, timeout, what):
 
 
 def stop(pid):
+    """Ends a daemon started here: SIGTERM, then SIGKILL after five seconds."""
     try:
         os.kill(pid, signal.SIGTERM)
     except ProcessLookupError:
@@ -189,5 +190,10 @@ class App:
         raise RuntimeError("no VmRSS")
 
     def close(self):
-        stop(self.proc.pid)
+        self.proc.terminate()
+        try:
+            self.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.proc.kill()
+            self.proc.wait()
         self._reader.join(timeout=5)
