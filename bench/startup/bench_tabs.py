@@ -1,0 +1,113 @@
+#!/usr/bin/python3
+"""Tab-switch benchmark: in the start-up benchmark's private desktop, clicks each tab and then a
+neighbouring day in the board's date strip, and times each click to the next rendered frame and
+the longest gap between frames until the window is still again."""
+
+import argparse
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+from gui_session import App, Desktop
+from plan_dataset import PLANS
+
+TAB_COUNT = 5
+TAB_BAR_HEIGHT = 72
+DAY_WIDTH = 68  # a date strip cell
+DAY_ROW_Y = 32 + 88 // 2  # below the strip's slider, in the middle of its row of days
+
+# What is clicked, in order: a tab by index, or a day by its distance from the selected one.
+STEPS = [
+    ("calendar", ("tab", 1)),
+    ("timeline", ("tab", 2)),
+    ("records", ("tab", 4)),
+    ("back to board", ("tab", 0)),
+    ("next day", ("day", 1)),
+    ("back a day", ("day", -1)),
+]
+
+
+def xdotool(env, *args):
+    return subprocess.run(["xdotool", *args], env=env, check=True, capture_output=True,
+                          text=True, timeout=60).stdout
+
+
+def window_of(app, env):
+    found = xdotool(env, "search", "--sync", "--onlyvisible", "--pid", str(app.proc.pid))
+    wid = found.split()[-1]
+    geometry = dict(line.split("=") for line in
+                    xdotool(env, "getwindowgeometry", "--shell", wid).split())
+    return wid, int(geometry["WIDTH"]), int(geometry["HEIGHT"])
+
+
+def point(step, width, height):
+    kind, n = step
+    if kind == "tab":
+        return width * (2 * n + 1) // (2 * TAB_COUNT), height - TAB_BAR_HEIGHT // 2
+    return width // 2 + n * DAY_WIDTH, DAY_ROW_Y
+
+
+def run_once(program, env, quiet):
+    """Per step: milliseconds from the click to the next frame, and the longest gap between the
+    frames that follow until none came for `quiet` seconds."""
+    app = App(program, env)
+    try:
+        app.first_frame_after(app.started, timeout=300)
+        app.settle(app.started, quiet)
+        wid, width, height = window_of(app, env)
+        results = []
+        for _, step in STEPS:
+            x, y = point(step, width, height)
+            # The pointer arrives first, so a hover's frames are not taken for the click's.
+            xdotool(env, "mousemove", "--window", wid, str(x), str(y))
+            app.settle(time.monotonic(), 0.5)
+            clicked = time.monotonic()
+            xdotool(env, "click", "1")
+            first = app.first_frame_after(clicked, timeout=300)
+            frames = [first] + app.settle(first, quiet)
+            stall = max((b - a for a, b in zip(frames, frames[1:])), default=0.0)
+            results.append(((first - clicked) * 1000, stall * 1000))
+        return results
+    finally:
+        app.close()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__)
+    parser.add_argument("--build", default="build/release", help="a Release build folder")
+    parser.add_argument("--runs", type=int, default=5, help="runs per plan")
+    parser.add_argument("--plans", nargs="+", default=list(PLANS), choices=list(PLANS))
+    parser.add_argument("--quiet", type=float, default=1.5,
+                        help="seconds without a frame after which a click's frames are over")
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+    orvelle = os.path.join(build, "orvelle")
+
+    desktop = Desktop()
+    try:
+        cache = os.path.join(build, "bench/startup/plans")
+        homes = {name: desktop.home_with_plan(name, build, cache) for name in args.plans}
+        runs = {name: [] for name in args.plans}
+        for run in range(args.runs):
+            for name in args.plans:
+                runs[name].append(run_once(orvelle, homes[name], args.quiet))
+                print(f"run {run + 1}/{args.runs} {name}: " +
+                      ", ".join(f"{s[0]} {r[0]:.0f} ms" for s, r in zip(STEPS, runs[name][-1])),
+                      file=sys.stderr, flush=True)
+    finally:
+        desktop.close()
+
+    med = statistics.median
+    print(f"Click to next frame (longest gap between frames after it), median of {args.runs}\n")
+    print("| step | " + " | ".join(PLANS[name][2] for name in args.plans) + " |")
+    print("|---|" + "---|" * len(args.plans))
+    for i, (label, _) in enumerate(STEPS):
+        cells = [f"{med(r[i][0] for r in runs[name]):.0f} ms "
+                 f"({med(r[i][1] for r in runs[name]):.0f} ms)" for name in args.plans]
+        print(f"| {label} | " + " | ".join(cells) + " |")
+
+
+if __name__ == "__main__":
+    main()
