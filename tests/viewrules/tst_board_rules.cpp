@@ -1,3 +1,4 @@
+#include "support/event_ids.h"
 #include "viewrules/board_rules.h"
 
 #include <QTest>
@@ -20,14 +21,6 @@ PlanEvent named(const QString& id, qint64 sortOrder, bool important = true, bool
                       .isImportant = important,
                       .isUrgent = urgent,
                       .sortOrder = sortOrder});
-}
-
-QStringList ids(const QList<PlanEvent>& events)
-{
-    QStringList out;
-    for (const PlanEvent& e : events)
-        out.append(e.id());
-    return out;
 }
 
 // "id:sortOrder" of each write, with the quadrant checked against the cell's.

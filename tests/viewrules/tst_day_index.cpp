@@ -1,3 +1,4 @@
+#include "support/event_ids.h"
 #include "viewrules/board_rules.h"
 #include "viewrules/calendar_rules.h"
 #include "viewrules/day_index.h"
@@ -71,14 +72,6 @@ QList<PlanEvent> variedPlan()
                                                            .isCompleted = random.bounded(5) == 0}));
     }
     return plan;
-}
-
-QStringList ids(const QList<PlanEvent>& events)
-{
-    QStringList out;
-    for (const PlanEvent& e : events)
-        out.append(e.id());
-    return out;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "support/event_ids.h"
 #include "viewrules/timeline_rules.h"
 
 #include <QTest>
@@ -41,14 +42,6 @@ HabitExceptions planOn(const QString& key, std::optional<QDateTime> start,
     HabitExceptions plans;
     plans.set(key, {start, end});
     return plans;
-}
-
-QStringList ids(const QList<PlanEvent>& events)
-{
-    QStringList out;
-    for (const PlanEvent& e : events)
-        out.append(e.id());
-    return out;
 }
 
 } // namespace
