@@ -5,6 +5,8 @@
 
 #include <QPointer>
 
+#include <memory>
+
 namespace {
 
 QList<PlanEvent> eventsOf(const box::Box& box)
@@ -55,6 +57,36 @@ void PlanEventsNotifier::deleteEvent(const PlanEvent& event)
         if (self)
             self->publishWhenWritten(QStringLiteral("deleteEvent"), id, error);
     });
+}
+
+void PlanEventsNotifier::applyChanges(const QList<PlanEvent>& puts, const QStringList& removedIds,
+                                      Done done)
+{
+    QPointer<PlanEventsNotifier> self(this);
+    auto firstError = std::make_shared<QString>();
+    const qsizetype total = puts.size() + removedIds.size();
+    auto remaining = std::make_shared<qsizetype>(total);
+    auto written = [self, firstError, remaining, done = std::move(done)](const QString& error) {
+        if (firstError->isEmpty())
+            *firstError = error;
+        if (--*remaining > 0 || !self)
+            return;
+        // Writes that reached the file before a failure stay, so the list is published either way.
+        if (!firstError->isEmpty())
+            qWarning().noquote() << "applyChanges failed:" << *firstError;
+        self->publish();
+        if (done)
+            done(*firstError);
+    };
+    if (total == 0) {
+        *remaining = 1;
+        written(QString());
+        return;
+    }
+    for (const PlanEvent& event : puts)
+        m_box->put(event.id(), box::Value::object(event.boxObject()), written);
+    for (const QString& id : removedIds)
+        m_box->remove(id, written);
 }
 
 void PlanEventsNotifier::toggleComplete(const PlanEvent& event, std::optional<QDateTime> date)

@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QObject>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -36,6 +37,10 @@ public:
     void addEvent(const PlanEvent& event, Done done = {});
     // Only the id counts; deleting an id that is not stored writes nothing.
     void deleteEvent(const PlanEvent& event);
+    // Puts every event, then removes every id, and publishes once after the last write has
+    // completed. `done` gets the first write's error, if any; the list published then holds
+    // what did reach the file.
+    void applyChanges(const QList<PlanEvent>& puts, const QStringList& removedIds, Done done = {});
     // A habit given a date checks that day in or out; everything else flips isCompleted.
     void toggleComplete(const PlanEvent& event, std::optional<QDateTime> date = std::nullopt);
 

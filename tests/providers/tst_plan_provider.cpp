@@ -142,6 +142,47 @@ private slots:
         QVERIFY(f.notifier->state().isEmpty());
     }
 
+    void changesArePublishedOnceAfterTheLastWrite()
+    {
+        StoreFixture f;
+        f.notifier->applyChanges({withId("a"), withId("b"), withId("c")}, {});
+        QVERIFY(f.box->flush());
+        QSignalSpy published(f.notifier.get(), &PlanEventsNotifier::stateChanged);
+        QString reported = "not called";
+        f.notifier->applyChanges({withId("b", "new"), withId("d")}, {"a", "missing"},
+                                 [&](const QString& error) {
+                                     reported = error;
+                                     QCOMPARE(published.size(), 1);
+                                 });
+        QCOMPARE(published.size(), 0);
+        QTRY_COMPARE(reported, QString());
+        QCOMPARE(published.size(), 1);
+        QCOMPARE(f.ids(), QStringList({"b", "c", "d"}));
+        QCOMPARE(f.notifier->find("b")->title(), QString("new"));
+        f.reopen();
+        QCOMPARE(f.ids(), QStringList({"b", "c", "d"}));
+    }
+
+    void failedChangesAreReportedOnce()
+    {
+        StoreFixture f;
+        f.notifier->addEvent(withId("a"));
+        QVERIFY(f.box->flush());
+        QSignalSpy published(f.notifier.get(), &PlanEventsNotifier::stateChanged);
+        f.files->arm(1, boxtest::FaultyFileAccess::Mode::FromThenOn);
+        QStringList reported;
+        f.notifier->applyChanges({withId("b"), withId("c")}, {"a"},
+                                 [&](const QString& error) { reported << error; });
+        QVERIFY(!f.box->flush());
+        QCOMPARE(published.size(), 1);
+        QCOMPARE(reported.size(), 1);
+        QVERIFY(!reported.first().isEmpty());
+        QCOMPARE(f.ids(), QStringList({"a"}));
+        f.files->disarm();
+        f.reopen();
+        QCOMPARE(f.ids(), QStringList({"a"}));
+    }
+
     void failedWriteKeepsThePublishedList()
     {
         StoreFixture f;
