@@ -169,7 +169,9 @@ private slots:
         f.notifier->addEvent(withId("a"));
         QVERIFY(f.box->flush());
         QSignalSpy published(f.notifier.get(), &PlanEventsNotifier::stateChanged);
-        f.files->arm(1, boxtest::FaultyFileAccess::Mode::FromThenOn);
+        // Only writes fail, so the file is cut back to its last complete frame.
+        f.files->arm(1, boxtest::FaultyFileAccess::Mode::FromThenOn,
+                     boxtest::FaultyFileAccess::Op::Write);
         QStringList reported;
         f.notifier->applyChanges({withId("b"), withId("c")}, {"a"},
                                  [&](const QString& error) { reported << error; });
