@@ -16,6 +16,14 @@ Item {
         }
     }
 
+    Component {
+        id: recordsComponent
+        DatabaseScreen {
+            width: root.width
+            height: root.height
+        }
+    }
+
     UndoControls {
         id: controls
         anchors.fill: parent
@@ -171,6 +179,28 @@ Item {
             compare(QmlTestFixture.event(habit).streakDates, [])
             press(Qt.Key_Z, Qt.ControlModifier)
             compare(QmlTestFixture.event(task), movedFrom)
+        }
+
+        // The records tab names a restore in its own snack bar; that bar gets the "撤销".
+        function test_aViewsOwnSnackBarOffersTheUndo() {
+            const id = QmlTestFixture.addEvent({ title: "报告", isCompleted: true,
+                                                 startTime: new Date(2025, 2, 9, 9, 0) })
+            const records = createTemporaryObject(recordsComponent, root)
+            waitForRendering(records)
+            let restore = null
+            tryVerify(() => (restore = findChild(records, "restoreButton")) !== null)
+            mouseClick(restore)
+            QmlTestFixture.flush()
+            verify(!QmlTestFixture.event(id).isCompleted)
+            compare(records.snackBar.text, "已还原到任务列表")
+            compare(records.snackBar.actionText, "撤销")
+            verify(!bar.showing, "named once, by the view")
+
+            const action = findChild(records.snackBar, "snackBarAction")
+            tryVerify(() => action.visible)
+            mouseClick(action)
+            QmlTestFixture.flush()
+            verify(QmlTestFixture.event(id).isCompleted)
         }
 
         function test_aFocusedTextFieldKeepsCtrlZForItsText() {
