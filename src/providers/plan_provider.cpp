@@ -38,6 +38,11 @@ std::optional<PlanEvent> PlanEventsNotifier::find(const QString& id) const
     return std::nullopt;
 }
 
+std::optional<PlanEvent> PlanEventsNotifier::stored(const QString& id) const
+{
+    return PlanEvent::fromBoxObject(m_box->get(id).toObject());
+}
+
 void PlanEventsNotifier::addEvent(const PlanEvent& event, Done done)
 {
     QPointer<PlanEventsNotifier> self(this);
@@ -91,6 +96,11 @@ void PlanEventsNotifier::applyChanges(const QList<PlanEvent>& puts, const QStrin
 
 void PlanEventsNotifier::toggleComplete(const PlanEvent& event, std::optional<QDateTime> date)
 {
+    addEvent(toggled(event, date));
+}
+
+PlanEvent PlanEventsNotifier::toggled(const PlanEvent& event, std::optional<QDateTime> date)
+{
     if (event.isHabit() && date && date->isValid()) {
         const QDateTime day = dayrules::day(*date);
         QList<QDateTime> days = event.streakDates().value_or(QList<QDateTime>());
@@ -98,10 +108,9 @@ void PlanEventsNotifier::toggleComplete(const PlanEvent& event, std::optional<QD
             days.removeIf([&](const QDateTime& d) { return dayrules::sameDay(d, day); });
         if (removed == 0)
             days.append(day);
-        addEvent(event.copyWith({.streakDates = days}));
-        return;
+        return event.copyWith({.streakDates = days});
     }
-    addEvent(event.copyWith({.isCompleted = !event.isCompleted()}));
+    return event.copyWith({.isCompleted = !event.isCompleted()});
 }
 
 void PlanEventsNotifier::republish()

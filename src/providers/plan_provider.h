@@ -32,6 +32,8 @@ public:
     const QList<PlanEvent>& state() const { return m_state; }
     int count() const { return int(m_state.size()); }
     std::optional<PlanEvent> find(const QString& id) const;
+    // The record as the box holds it now, including writes not yet published.
+    std::optional<PlanEvent> stored(const QString& id) const;
 
     // Adds the event, or replaces the stored one with the same id.
     void addEvent(const PlanEvent& event, Done done = {});
@@ -43,6 +45,8 @@ public:
     void applyChanges(const QList<PlanEvent>& puts, const QStringList& removedIds, Done done = {});
     // A habit given a date checks that day in or out; everything else flips isCompleted.
     void toggleComplete(const PlanEvent& event, std::optional<QDateTime> date = std::nullopt);
+    // The event as toggleComplete writes it.
+    static PlanEvent toggled(const PlanEvent& event, std::optional<QDateTime> date = std::nullopt);
 
     // Publishes the box's list again, as read after a change of the local time zone.
     void republish();

@@ -1,6 +1,7 @@
 #include "provider_scope.h"
 
 #include "local_zone_notifier.h"
+#include "plan_history.h"
 #include "plan_provider.h"
 #include "reminder_settings_provider.h"
 #include "selected_date_provider.h"
@@ -37,6 +38,13 @@ PlanEventsNotifier& ProviderScope::planEvents()
                          &PlanEventsNotifier::republish);
     }
     return *m_planEvents;
+}
+
+PlanHistory& ProviderScope::planHistory()
+{
+    if (!m_planHistory)
+        m_planHistory = std::make_unique<PlanHistory>(planEvents(), reminderSettings());
+    return *m_planHistory;
 }
 
 SelectedDateProvider& ProviderScope::selectedDate()

@@ -10,6 +10,7 @@ class Box;
 }
 class LocalZoneNotifier;
 class PlanEventsNotifier;
+class PlanHistory;
 class SelectedDateProvider;
 class AppThemeModeNotifier;
 class ReminderSettingsNotifier;
@@ -26,6 +27,7 @@ public:
 
     LocalZoneNotifier& localZone();
     PlanEventsNotifier& planEvents();
+    PlanHistory& planHistory();
     SelectedDateProvider& selectedDate();
     AppThemeModeNotifier& themeMode();
     ReminderSettingsNotifier& reminderSettings();
@@ -43,6 +45,7 @@ private:
     Clock m_now;
     std::unique_ptr<LocalZoneNotifier> m_localZone;
     std::unique_ptr<PlanEventsNotifier> m_planEvents;
+    std::unique_ptr<PlanHistory> m_planHistory;
     std::unique_ptr<SelectedDateProvider> m_selectedDate;
     std::unique_ptr<AppThemeModeNotifier> m_themeMode;
     std::unique_ptr<ReminderSettingsNotifier> m_reminderSettings;

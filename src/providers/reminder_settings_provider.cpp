@@ -51,7 +51,12 @@ void ReminderSettingsNotifier::update(QuadrantType quadrantType, std::optional<b
     ReminderRules rules = m_state.rules;
     const ReminderRule* current = rules.find(quadrantType);
     rules.set(quadrantType, (current ? *current : ReminderRule{}).copyWith(enabled, minutesBefore));
-    m_state = m_state.copyWith(rules);
+    setState(m_state.copyWith(rules));
+}
+
+void ReminderSettingsNotifier::setState(const ReminderSettingsState& state)
+{
+    m_state = state;
     emit stateChanged();
     save();
 }

@@ -22,6 +22,8 @@ public:
     explicit ReminderSettingsNotifier(box::Box* settings, QObject* parent = nullptr);
 
     const ReminderSettingsState& state() const { return m_state; }
+    // Publishes and writes these settings whole, as an undo does.
+    void setState(const ReminderSettingsState& state);
 
     void updateEnabled(QuadrantType quadrantType, bool enabled);
     void updateMinutesBefore(QuadrantType quadrantType, qint64 minutesBefore);

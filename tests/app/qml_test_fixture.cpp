@@ -2,6 +2,7 @@
 
 #include "providers/plan_provider.h"
 #include "providers/selected_date_provider.h"
+#include "support/plan_event_fields.h"
 
 #include <QTimeZone>
 
@@ -11,11 +12,6 @@ std::optional<QDateTime> optionalDate(const QVariant& v)
 {
     const QDateTime dt = v.toDateTime();
     return dt.isValid() ? std::optional(dt.toLocalTime()) : std::nullopt;
-}
-
-QVariant variantOf(const std::optional<QDateTime>& v)
-{
-    return v ? QVariant(*v) : QVariant();
 }
 
 } // namespace
@@ -88,33 +84,7 @@ QString QmlTestFixture::addEvent(const QVariantMap& f)
 QVariantMap QmlTestFixture::event(const QString& id)
 {
     const auto e = m_app.scope().planEvents().find(id);
-    if (!e)
-        return {};
-    QVariantList days;
-    for (const QDateTime& d : e->streakDates().value_or(QList<QDateTime>()))
-        days.append(d);
-    QVariantMap plans;
-    if (e->habitExceptions()) {
-        for (const auto& [key, plan] : e->habitExceptions()->entries())
-            plans.insert(key, QVariantMap{{QStringLiteral("startTime"), variantOf(plan.startTime)},
-                                          {QStringLiteral("endTime"), variantOf(plan.endTime)}});
-    }
-    return {
-        {QStringLiteral("id"), e->id()},
-        {QStringLiteral("title"), e->title()},
-        {QStringLiteral("startTime"), variantOf(e->startTime())},
-        {QStringLiteral("endTime"), variantOf(e->endTime())},
-        {QStringLiteral("location"), e->location() ? QVariant(*e->location()) : QVariant()},
-        {QStringLiteral("isImportant"), e->isImportant()},
-        {QStringLiteral("isUrgent"), e->isUrgent()},
-        {QStringLiteral("isCompleted"), e->isCompleted()},
-        {QStringLiteral("sortOrder"), e->sortOrder()},
-        {QStringLiteral("isHabit"), e->isHabit()},
-        {QStringLiteral("streakDates"), e->streakDates() ? QVariant(days) : QVariant()},
-        {QStringLiteral("habitExceptions"), e->habitExceptions() ? QVariant(plans) : QVariant()},
-        {QStringLiteral("isCountdown"), e->isCountdown()},
-        {QStringLiteral("deadline"), variantOf(e->deadline())},
-    };
+    return e ? planEventFields(*e) : QVariantMap();
 }
 
 int QmlTestFixture::eventCount()

@@ -190,7 +190,8 @@ Rectangle {
         id: confirmDialog
         objectName: "confirmDialog"
         proposals: conversation.confirmation
-        onConfirmed: added => snackBar.show("已添加 " + added + " 个日程", snackBar.shortDuration)
+        onConfirmed: added => snackBar.show("已添加 " + added + " 个日程", snackBar.shortDuration,
+                                            added > 0 ? "撤销" : "", () => PlanHistory.undo())
     }
 
     AiSettingsDialog {

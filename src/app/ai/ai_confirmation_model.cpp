@@ -1,5 +1,6 @@
 #include "ai_confirmation_model.h"
 
+#include "providers/plan_history.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 
@@ -26,9 +27,10 @@ void AiConfirmationModel::toggle(int row)
 int AiConfirmationModel::confirm()
 {
     const QList<PlanEvent> selected = selectedEvents();
-    PlanEventsNotifier& store = ProviderScope::current()->planEvents();
-    for (const PlanEvent& event : selected)
-        store.addEvent(event);
+    // One step; the screen names it in its own snack bar.
+    ProviderScope::current()->planHistory().change(
+        QStringLiteral("已添加 %1 个日程").arg(selected.size()), selected, {},
+        PlanHistory::Notice::shownByView);
     clear();
     return int(selected.size());
 }

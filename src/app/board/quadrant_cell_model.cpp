@@ -2,6 +2,7 @@
 
 #include "models/day_rules.h"
 #include "models/quadrant_colors.h"
+#include "providers/plan_history.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 #include "providers/selected_date_provider.h"
@@ -92,14 +93,13 @@ QHash<int, QByteArray> QuadrantCellModel::roleNames() const
 
 void QuadrantCellModel::toggleDone(const QString& eventId)
 {
-    PlanEventsNotifier& store = scope()->planEvents();
-    const auto event = store.find(eventId);
+    const auto event = scope()->planEvents().find(eventId);
     if (!event)
         return;
     if (event->isHabit())
-        store.toggleComplete(*event, selectedDay());
+        scope()->planHistory().toggleComplete(*event, selectedDay());
     else
-        store.toggleComplete(*event);
+        scope()->planHistory().toggleComplete(*event);
 }
 
 void QuadrantCellModel::dropOnCard(const QString& draggedId, const QString& targetId)
@@ -111,20 +111,25 @@ void QuadrantCellModel::dropOnCard(const QString& draggedId, const QString& targ
     if (!dragged || target == m_events.cend())
         return;
     const int p = int(target - m_events.cbegin());
-    for (const PlanEvent& event : board::dropOnCard(m_events, *dragged, p, m_quadrant))
-        store.addEvent(event);
+    const QList<PlanEvent> changed = board::dropOnCard(m_events, *dragged, p, m_quadrant);
+    const auto moved = std::find_if(changed.cbegin(), changed.cend(),
+                                    [&](const PlanEvent& e) { return e.id() == draggedId; });
+    if (moved != changed.cend())
+        scope()->planHistory().change(PlanHistory::movedText(*dragged, *moved), changed);
 }
 
 void QuadrantCellModel::dropOnEndZone(const QString& draggedId)
 {
-    PlanEventsNotifier& store = scope()->planEvents();
-    if (const auto dragged = store.find(draggedId))
-        store.addEvent(board::dropOnEndZone(m_events, *dragged, m_quadrant));
+    if (const auto dragged = scope()->planEvents().find(draggedId)) {
+        const PlanEvent moved = board::dropOnEndZone(m_events, *dragged, m_quadrant);
+        scope()->planHistory().change(PlanHistory::movedText(*dragged, moved), {moved});
+    }
 }
 
 void QuadrantCellModel::dropOnCell(const QString& draggedId)
 {
-    PlanEventsNotifier& store = scope()->planEvents();
-    if (const auto dragged = store.find(draggedId))
-        store.addEvent(board::dropOnCell(*dragged, m_quadrant));
+    if (const auto dragged = scope()->planEvents().find(draggedId)) {
+        const PlanEvent moved = board::dropOnCell(*dragged, m_quadrant);
+        scope()->planHistory().change(PlanHistory::movedText(*dragged, moved), {moved});
+    }
 }

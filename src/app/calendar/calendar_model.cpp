@@ -2,6 +2,7 @@
 
 #include "models/day_rules.h"
 #include "models/quadrant_colors.h"
+#include "providers/plan_history.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 #include "providers/selected_date_provider.h"
@@ -103,9 +104,9 @@ void CalendarModel::setDone(const QString& eventId, bool done)
     const QDateTime s = scope->selectedDate().value();
     if (event->isHabit()) {
         if (dayrules::doneOn(*event, s) != done)
-            store.toggleComplete(*event, s);
+            scope->planHistory().toggleComplete(*event, s);
     } else if (done && !event->isCompleted()) {
-        store.toggleComplete(*event);
+        scope->planHistory().toggleComplete(*event);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "add_event_model.h"
 
+#include "providers/plan_history.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 #include "providers/selected_date_provider.h"
@@ -38,7 +39,7 @@ QString AddEventModel::add()
     const std::optional<PlanEvent> event = m_state.newEvent(scope->selectedDate().value());
     if (!event)
         return {};
-    scope->planEvents().addEvent(*event);
+    scope->planHistory().addEvent(*event);
     return event->id();
 }
 

@@ -1,5 +1,6 @@
 #include "event_edit_model.h"
 
+#include "providers/plan_history.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 #include "providers/selected_date_provider.h"
@@ -55,14 +56,14 @@ bool EventEditModel::save()
     const std::optional<PlanEvent> copy = m_state ? m_state->saved() : std::nullopt;
     if (!copy)
         return false;
-    ProviderScope::current()->planEvents().addEvent(*copy);
+    ProviderScope::current()->planHistory().addEvent(*copy);
     return true;
 }
 
 void EventEditModel::deleteEvent()
 {
     if (m_state)
-        ProviderScope::current()->planEvents().deleteEvent(m_state->event());
+        ProviderScope::current()->planHistory().deleteEvent(m_state->event().id());
 }
 
 QString EventEditModel::title() const

@@ -1,5 +1,6 @@
 #include "reminder_settings_model.h"
 
+#include "providers/plan_history.h"
 #include "providers/provider_scope.h"
 #include "providers/reminder_settings_provider.h"
 
@@ -29,6 +30,15 @@ namespace {
 ReminderSettingsNotifier& notifier()
 {
     return ProviderScope::current()->reminderSettings();
+}
+
+// A change of one quadrant's rule, as an undoable step.
+void changeRule(QuadrantType quadrantType, const std::function<void()>& change)
+{
+    ProviderScope::current()->planHistory().changeReminders(
+        PlanHistory::text(QStringLiteral("已修改"), quadrant::label(quadrantType)) +
+            QStringLiteral("的提醒"),
+        change);
 }
 
 } // namespace
@@ -92,7 +102,8 @@ void ReminderSettingsModel::setReminderEnabled(int row, bool enabled)
         qWarning("Reminder settings: no quadrant row %d", row);
         return;
     }
-    notifier().updateEnabled(quadrant::kAll[row], enabled);
+    const QuadrantType q = quadrant::kAll[row];
+    changeRule(q, [&] { notifier().updateEnabled(q, enabled); });
 }
 
 void ReminderSettingsModel::chooseLeadTime(int row, int choiceIndex)
@@ -106,5 +117,6 @@ void ReminderSettingsModel::chooseLeadTime(int row, int choiceIndex)
         qWarning("Reminder settings: no lead time entry %d", choiceIndex);
         return;
     }
-    notifier().updateMinutesBefore(quadrant::kAll[row], minutes[choiceIndex]);
+    const QuadrantType q = quadrant::kAll[row];
+    changeRule(q, [&] { notifier().updateMinutesBefore(q, minutes[choiceIndex]); });
 }

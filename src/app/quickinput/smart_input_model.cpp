@@ -1,6 +1,7 @@
 #include "smart_input_model.h"
 
 #include "models/day_rules.h"
+#include "providers/plan_history.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 #include "providers/selected_date_provider.h"
@@ -50,7 +51,7 @@ void SmartInputModel::setTimes(const StartEnd& times)
 QString SmartInputModel::confirm()
 {
     const PlanEvent event = m_values.newEvent();
-    ProviderScope::current()->planEvents().addEvent(event);
+    ProviderScope::current()->planHistory().addEvent(event);
     return event.id();
 }
 

@@ -43,11 +43,13 @@ Item {
             width: ListView.view.width
             onRestoreClicked: eventId => {
                 list.records.restore(eventId)
-                list.snackBar.show("已还原到任务列表", list.snackBar.shortDuration)
+                list.snackBar.show("已还原到任务列表", list.snackBar.shortDuration, "撤销",
+                                   () => PlanHistory.undo())
             }
             onUndoCheckinClicked: (eventId, day) => {
                 list.records.restoreCheckin(eventId, day)
-                list.snackBar.show("已撤销该日的打卡记录", list.snackBar.shortDuration)
+                list.snackBar.show("已撤销该日的打卡记录", list.snackBar.shortDuration, "撤销",
+                                   () => PlanHistory.undo())
             }
             onDeleteClicked: eventId => confirm.ask("删除记录", "确定要永久删除这条已完成的记录吗？",
                                                     eventId)

@@ -1,5 +1,6 @@
 #include "countdown_dialog_model.h"
 
+#include "providers/plan_history.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 
@@ -58,7 +59,7 @@ bool CountdownDialogModel::save()
 {
     const auto saved = m_state.saved();
     if (saved)
-        store().addEvent(*saved);
+        ProviderScope::current()->planHistory().addEvent(*saved);
     return saved.has_value();
 }
 

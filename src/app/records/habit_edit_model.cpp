@@ -1,5 +1,6 @@
 #include "habit_edit_model.h"
 
+#include "providers/plan_history.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 
@@ -57,7 +58,7 @@ bool HabitEditModel::save()
 {
     const auto saved = m_state ? m_state->saved(now()) : std::nullopt;
     if (saved)
-        store().addEvent(*saved);
+        ProviderScope::current()->planHistory().addEvent(*saved);
     return saved.has_value();
 }
 

@@ -1,5 +1,6 @@
 #include "records_model.h"
 
+#include "providers/plan_history.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 #include "viewrules/habit_streaks_rules.h"
@@ -23,28 +24,32 @@ void RecordsModel::checkIn(const QString& habitId)
     if (!habit)
         return;
     if (auto dates = records::checkedInDates(*habit, scope->clock()()))
-        scope->planEvents().addEvent(habit->copyWith({.streakDates = std::move(*dates)}));
+        scope->planHistory().change(PlanHistory::text(QStringLiteral("已打卡"), habit->title()),
+                                    {habit->copyWith({.streakDates = std::move(*dates)})});
 }
 
 void RecordsModel::restoreCheckin(const QString& habitId, const QDateTime& date)
 {
     ProviderScope* scope = ProviderScope::current();
+    // The list names it in its own snack bar.
     if (const auto habit = scope->planEvents().find(habitId); habit && date.isValid())
-        scope->planEvents().toggleComplete(*habit, date);
+        scope->planHistory().change(QStringLiteral("已撤销该日的打卡记录"),
+                                    {PlanEventsNotifier::toggled(*habit, date)}, {},
+                                    PlanHistory::Notice::shownByView);
 }
 
 void RecordsModel::restore(const QString& eventId)
 {
     ProviderScope* scope = ProviderScope::current();
     if (const auto event = scope->planEvents().find(eventId); event && event->isCompleted())
-        scope->planEvents().toggleComplete(*event);
+        scope->planHistory().change(QStringLiteral("已还原到任务列表"),
+                                    {PlanEventsNotifier::toggled(*event)}, {},
+                                    PlanHistory::Notice::shownByView);
 }
 
 void RecordsModel::deleteEvent(const QString& eventId)
 {
-    PlanEventsNotifier& store = ProviderScope::current()->planEvents();
-    if (const auto event = store.find(eventId))
-        store.deleteEvent(*event);
+    ProviderScope::current()->planHistory().deleteEvent(eventId);
 }
 
 bool RecordsModel::addHabit(const QString& title)
@@ -52,6 +57,6 @@ bool RecordsModel::addHabit(const QString& title)
     ProviderScope* scope = ProviderScope::current();
     const auto habit = records::newHabit(title, scope->clock()());
     if (habit)
-        scope->planEvents().addEvent(*habit);
+        scope->planHistory().addEvent(*habit);
     return habit.has_value();
 }

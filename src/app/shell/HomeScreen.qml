@@ -60,4 +60,6 @@ Item {
             onTabChosen: index => home.selectTab(index)
         }
     }
+
+    UndoControls { width: parent.width; height: tabFader.height }
 }

@@ -39,6 +39,7 @@ class AppTheme : public QObject
     Q_PROPERTY(QColor scrim READ scrim NOTIFY darkChanged)
     Q_PROPERTY(QColor inverseSurface READ inverseSurface NOTIFY darkChanged)
     Q_PROPERTY(QColor inverseOnSurface READ inverseOnSurface NOTIFY darkChanged)
+    Q_PROPERTY(QColor inversePrimary READ inversePrimary NOTIFY darkChanged)
 
     Q_PROPERTY(int cardRadius MEMBER kCardRadius CONSTANT)
     Q_PROPERTY(int fieldRadius MEMBER kFieldRadius CONSTANT)
@@ -102,6 +103,7 @@ public:
     ORVELLE_THEME_ROLE(scrim)
     ORVELLE_THEME_ROLE(inverseSurface)
     ORVELLE_THEME_ROLE(inverseOnSurface)
+    ORVELLE_THEME_ROLE(inversePrimary)
 #undef ORVELLE_THEME_ROLE
 
     int cardElevation() const

@@ -2,6 +2,7 @@
 
 #include "models/day_rules.h"
 #include "models/quadrant_colors.h"
+#include "providers/plan_history.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 #include "providers/selected_date_provider.h"
@@ -109,8 +110,8 @@ void TimelineModel::dropOnHour(const QString& eventId, int hour)
     const std::optional<PlanEvent> event = scope->planEvents().find(eventId);
     if (!event)
         return;
-    scope->planEvents().addEvent(
-        timeline::movedToHour(*event, scope->selectedDate().value(), hour));
+    const PlanEvent moved = timeline::movedToHour(*event, scope->selectedDate().value(), hour);
+    scope->planHistory().change(PlanHistory::movedText(*event, moved), {moved});
 }
 
 QVariant TimelineModel::data(const QModelIndex& index, int role) const

@@ -1,9 +1,12 @@
 #include "notification_service.h"
 
 #include "linux_notification_scheduler.h"
+#include "models/day_rules.h"
 
 #include <QDebug>
 #include <QtNumeric>
+
+#include <algorithm>
 
 namespace {
 
@@ -179,13 +182,38 @@ QList<PlannedReminder> NotificationService::planReminders(const QList<PlanEvent>
         const ReminderRule* rule = settings.rules.find(quadrantType);
         if (!rule || !rule->enabled)
             continue;
+        const QString text = notificationText(quadrantType, event.title(), rule->minutesBefore);
+        if (event.isHabit()) {
+            planHabitReminders(event, text, rule->minutesBefore, now, plan);
+            continue;
+        }
         const QDateTime fire = fireInstant(*event.startTime(), rule->minutesBefore);
         if (!fire.isValid() || fire <= now)
             continue;
-        plan.append({event.id(), notificationIdFor(event.id()),
-                     notificationText(quadrantType, event.title(), rule->minutesBefore), fire});
+        plan.append({event.id(), notificationIdFor(event.id()), text, fire});
     }
     return plan;
+}
+
+void NotificationService::planHabitReminders(const PlanEvent& habit, const QString& text,
+                                             qint64 minutesBefore, const QDateTime& now,
+                                             QList<PlannedReminder>& plan)
+{
+    // From yesterday on, as a lead time may reach back over midnight (or a negative one forward).
+    const QDate firstDay = std::max(habit.startTime()->date(), now.date().addDays(-1));
+    const QDate lastDay = now.date().addDays(kHabitReminderDays - 1);
+    for (QDate date = firstDay; date <= lastDay; date = date.addDays(1)) {
+        const QDateTime day(date, QTime(0, 0), Qt::LocalTime);
+        if (dayrules::doneOn(habit, day))
+            continue;
+        const std::optional<QDateTime> start = dayrules::timesOn(habit, day).start;
+        const QDateTime fire = start ? fireInstant(*start, minutesBefore) : QDateTime();
+        if (!fire.isValid() || fire <= now)
+            continue;
+        // One id per day, so the days' reminders stand side by side.
+        const QString dayId = habit.id() + QLatin1Char('/') + dayrules::dayKey(day);
+        plan.append({habit.id(), notificationIdFor(dayId), text, fire});
+    }
 }
 
 int NotificationService::notificationIdFor(const QString& eventId)

@@ -46,8 +46,14 @@ public:
     // The zone that fire instants are handed over in: the system zone, or UTC when unknown.
     const QTimeZone& localZone() const { return m_localZone; }
 
+    // How many days ahead, today included, a habit's reminders are scheduled. Each change of
+    // the plan or the rules schedules anew, so the days move on with daily use.
+    static constexpr int kHabitReminderDays = 14;
+
     // What a reschedule schedules, in order: events that are not completed, have a start, are
     // not countdowns, whose quadrant's rule is enabled and whose fire instant lies after now.
+    // A habit reminds at its start on each of its days that is not checked in, a day's plan
+    // giving that day's start.
     static QList<PlannedReminder> planReminders(const QList<PlanEvent>& events,
                                                 const ReminderSettingsState& settings,
                                                 const QDateTime& now);
@@ -56,6 +62,10 @@ public:
                                     qint64 minutesBefore);
 
 private:
+    static void planHabitReminders(const PlanEvent& habit, const QString& text,
+                                   qint64 minutesBefore, const QDateTime& now,
+                                   QList<PlannedReminder>& plan);
+
     struct Request
     {
         QList<PlanEvent> events;

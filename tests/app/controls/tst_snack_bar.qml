@@ -40,6 +40,23 @@ Item {
             tryVerify(() => !host.showing, 1000)
         }
 
+        function test_anActionRunsOnceHidesTheBarAndIsNotCarriedOver() {
+            let runs = 0
+            host.show("已删除「开会」", host.shortDuration, "撤销", () => ++runs)
+            const button = findChild(host, "snackBarAction")
+            tryVerify(() => button.visible)
+            compare(button.text, "撤销")
+            wait(host.shortDuration + 500)
+            verify(host.showing, "a bar with an action leaves time to reach it")
+            mouseClick(button)
+            compare(runs, 1)
+            verify(!host.showing)
+
+            host.show("标题不能为空", host.shortDuration)
+            verify(!button.visible)
+            host.hide()
+        }
+
         function test_defaultIsStandard() {
             host.show("标题不能为空")
             compare(host.standardDuration, 4000)

@@ -2,9 +2,11 @@
 #include "services/notifications/notification_scheduler_double.h"
 #include "services/notifications/notification_service.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <limits>
 
 using Op = NotificationSchedulerDouble::Op;
@@ -63,6 +65,8 @@ struct Fixture
 
 } // namespace
 
+using DayPlanStarts = QMap<int, QTime>; // day from today → that day's planned start
+
 Q_DECLARE_METATYPE(EventSpec)
 Q_DECLARE_METATYPE(ReminderRule)
 
@@ -92,10 +96,6 @@ private slots:
         QTest::newRow("countdown") << EventSpec{.countdown = true} << ReminderRule{} << qint64(-1);
         QTest::newRow("no start") << EventSpec{.startInMinutes = std::nullopt} << ReminderRule{}
                                   << qint64(-1);
-        QTest::newRow("habit started yesterday")
-            << EventSpec{.startInMinutes = -24 * 60, .habit = true} << ReminderRule{} << qint64(-1);
-        QTest::newRow("habit starting later")
-            << EventSpec{.startInMinutes = 90, .habit = true} << ReminderRule{} << qint64(60);
         QTest::newRow("rule off") << EventSpec{} << ReminderRule{false, 30} << qint64(-1);
         QTest::newRow("zero minutes")
             << EventSpec{.startInMinutes = 1} << ReminderRule{true, 0} << qint64(1);
@@ -122,6 +122,108 @@ private slots:
         QCOMPARE(plan.size(), 1);
         QCOMPARE(plan[0].eventId, e.id());
         QCOMPARE(plan[0].fireAt, kNow.addSecs(fireInMinutes * 60));
+    }
+
+    void aHabitRemindsOnEachDayNotCheckedIn_data()
+    {
+        // Days count from today (2026-12-16); the rule is 30 minutes unless a row says otherwise.
+        QTest::addColumn<int>("startDay");
+        QTest::addColumn<QTime>("startTime");
+        QTest::addColumn<QList<int>>("checkedInDays");
+        QTest::addColumn<DayPlanStarts>("dayPlanStarts"); // an invalid time: a plan without one
+        QTest::addColumn<qint64>("minutesBefore");
+        QTest::addColumn<QStringList>("firstFires");
+        QTest::addColumn<int>("count");
+
+        const DayPlanStarts noPlans;
+        QTest::newRow("started yesterday, today's time passed")
+            << -1 << QTime(8, 0) << QList<int>{} << noPlans << qint64(30)
+            << QStringList{"12-17 07:30", "12-18 07:30", "12-19 07:30"} << 13;
+        QTest::newRow("started long ago, later today")
+            << -400 << QTime(10, 0) << QList<int>{} << noPlans << qint64(30)
+            << QStringList{"12-16 09:30", "12-17 09:30", "12-18 09:30"} << 14;
+        QTest::newRow("starts in three days")
+            << 3 << QTime(10, 0) << QList<int>{} << noPlans << qint64(30)
+            << QStringList{"12-19 09:30", "12-20 09:30"} << 11;
+        QTest::newRow("today checked in")
+            << -1 << QTime(10, 0) << QList<int>{0, -1} << noPlans << qint64(30)
+            << QStringList{"12-17 09:30", "12-18 09:30"} << 13;
+        QTest::newRow("tomorrow checked in ahead")
+            << -1 << QTime(10, 0) << QList<int>{1} << noPlans << qint64(30)
+            << QStringList{"12-16 09:30", "12-18 09:30"} << 13;
+        QTest::newRow("a day's plan moves that day")
+            << -1 << QTime(10, 0) << QList<int>{} << DayPlanStarts{{1, QTime(14, 0)}} << qint64(30)
+            << QStringList{"12-16 09:30", "12-17 13:30", "12-18 09:30"} << 14;
+        QTest::newRow("a day's plan without a start")
+            << -1 << QTime(10, 0) << QList<int>{} << DayPlanStarts{{0, QTime()}} << qint64(30)
+            << QStringList{"12-17 09:30"} << 13;
+        QTest::newRow("lead time over midnight")
+            << -5 << QTime(0, 30) << QList<int>{} << noPlans << qint64(60)
+            << QStringList{"12-16 23:30", "12-17 23:30"} << 13;
+    }
+
+    void aHabitRemindsOnEachDayNotCheckedIn()
+    {
+        QFETCH(int, startDay);
+        QFETCH(QTime, startTime);
+        QFETCH(QList<int>, checkedInDays);
+        QFETCH(DayPlanStarts, dayPlanStarts);
+        QFETCH(qint64, minutesBefore);
+        QFETCH(QStringList, firstFires);
+        QFETCH(int, count);
+        const QDate today = kNow.date();
+        QList<QDateTime> streak;
+        for (int d : checkedInDays)
+            streak.append(QDateTime(today.addDays(d), QTime(0, 0), Qt::LocalTime));
+        HabitExceptions plans;
+        for (auto it = dayPlanStarts.begin(); it != dayPlanStarts.end(); ++it) {
+            const QDate day = today.addDays(it.key());
+            plans.set(
+                day.toString(Qt::ISODate),
+                {it.value().isValid() ? std::optional(QDateTime(day, it.value())) : std::nullopt,
+                 std::nullopt});
+        }
+        const PlanEvent habit({.id = QStringLiteral("h"),
+                               .title = QStringLiteral("跑步"),
+                               .startTime = QDateTime(today.addDays(startDay), startTime),
+                               .isImportant = true,
+                               .isUrgent = true,
+                               .isHabit = true,
+                               .streakDates = streak,
+                               .habitExceptions = plans});
+
+        const auto plan = NotificationService::planReminders(
+            {habit}, withRule(QuadrantType::importantUrgent, {true, minutesBefore}), kNow);
+        QStringList fires;
+        QSet<int> ids;
+        for (const PlannedReminder& r : plan) {
+            fires.append(r.fireAt.toString(QStringLiteral("MM-dd HH:mm")));
+            ids.insert(r.notificationId);
+            QCOMPARE(r.text,
+                     QStringLiteral("【重要且紧急】跑步 将在 %1 分钟后开始").arg(minutesBefore));
+        }
+        QCOMPARE(fires.mid(0, firstFires.size()), firstFires);
+        QCOMPARE(plan.size(), count);
+        QCOMPARE(ids.size(), count); // each day's reminder has an id of its own
+    }
+
+    void aCheckInCancelsThatDaysReminder()
+    {
+        Fixture f;
+        const PlanEvent habit = planEvent({.startInMinutes = 60, .habit = true});
+        const auto fires = [&] {
+            QList<QDateTime> at;
+            for (const auto& p : f.scheduler->pending())
+                at.append(p.fireAt);
+            std::sort(at.begin(), at.end());
+            return at;
+        };
+        f.reschedule({habit});
+        const QList<QDateTime> before = fires();
+        QCOMPARE(before.first(), kNow.addSecs(30 * 60));
+
+        f.reschedule({habit.copyWith({.streakDates = QList<QDateTime>{kNow}})});
+        QCOMPARE(fires(), before.mid(1));
     }
 
     void aQuadrantWithoutARuleGetsNoReminder()

@@ -1,0 +1,40 @@
+import QtQuick
+import Orvelle
+
+// Undo and redo from every tab: Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y, and a snack bar that names
+// each change with "撤销" while it shows. A focused text field keeps these keys for its own text.
+Item {
+    id: controls
+
+    readonly property alias snackBar: snackBar
+
+    Shortcut {
+        sequences: ["Ctrl+Z"]
+        context: Qt.ApplicationShortcut
+        onActivated: PlanHistory.undo()
+    }
+
+    Shortcut {
+        sequences: ["Ctrl+Shift+Z", "Ctrl+Y"]
+        context: Qt.ApplicationShortcut
+        onActivated: PlanHistory.redo()
+    }
+
+    Connections {
+        target: PlanHistory
+        function onRecorded(text) {
+            snackBar.show(text, snackBar.standardDuration, "撤销", () => PlanHistory.undo())
+        }
+        function onUndone(text) {
+            snackBar.show("已撤销", snackBar.standardDuration, "重做", () => PlanHistory.redo())
+        }
+        function onRedone(text) {
+            snackBar.show("已重做", snackBar.standardDuration, "撤销", () => PlanHistory.undo())
+        }
+    }
+
+    SnackBarHost {
+        id: snackBar
+        objectName: "undoSnackBar"
+    }
+}
