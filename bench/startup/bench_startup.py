@@ -5,6 +5,7 @@ just before it, in the same private desktop and home; figures are medians over t
 
 import argparse
 import os
+import re
 import statistics
 import sys
 import time
@@ -13,18 +14,60 @@ from gui_session import App, Desktop
 from plan_dataset import PLANS
 
 STARTUP_PLANS = ["empty", "10k", "100k"]
+# A line of the app's start-up trace (the "orvelle.startup" logging category).
+TRACE_LINE = re.compile(r"^(?:orvelle\.startup: )?\s*([0-9.]+) ms  (.+)$")
+MEMORY_FIELDS = ["RssAnon", "RssFile", "RssShmem", "Threads"]
 
 
-def start_once(program, env):
-    """Milliseconds from starting the program to its first frame, and its RSS (MB) a second
-    after that frame."""
-    app = App(program, env)
+def status_fields(pid):
+    with open(f"/proc/{pid}/status") as f:
+        pairs = (line.split(":", 1) for line in f)
+        return {k: int(v.split()[0]) for k, v in pairs if k in MEMORY_FIELDS}
+
+
+def start_once(program, env, trace=False):
+    """Milliseconds from starting the program to its first frame, its RSS (MB) a second after
+    that frame, and, when asked, its start-up trace (step: ms since main) and memory fields."""
+    app = App(program, env, ["orvelle.startup.debug=true"] if trace else [])
     try:
         first = app.first_frame_after(app.started, timeout=300)
         time.sleep(max(0.0, first + 1.0 - time.monotonic()))
-        return (first - app.started) * 1000, app.rss_mb()
+        rss, memory = app.rss_mb(), status_fields(app.proc.pid)
     finally:
         app.close()
+    steps = {}
+    for line in app.log:
+        if m := TRACE_LINE.match(line):
+            steps[m.group(2)] = float(m.group(1))
+    return (first - app.started) * 1000, rss, steps, memory
+
+
+def print_trace(pairs):
+    """Medians of each step of the app's start-up trace and of its memory fields."""
+    med = statistics.median
+    names = list(pairs)
+    steps = []
+    for runs in pairs.values():
+        for _, s in runs:
+            steps += [k for k in s[2] if k not in steps]
+    print("\nStart-up trace, ms since main() (median)\n")
+    print("| step | " + " | ".join(PLANS[n][2] for n in names) + " |")
+    print("|---" * (len(names) + 1) + "|")
+    for step in steps:
+        cells = []
+        for n in names:
+            times = [s[2][step] for _, s in pairs[n] if step in s[2]]
+            cells.append(f"{med(times):.1f}" if times else "—")
+        print(f"| {step} | " + " | ".join(cells) + " |")
+    print("\nMemory a second after the first frame, Orvelle over the empty window (median)\n")
+    print("| field | " + " | ".join(PLANS[n][2] for n in names) + " |")
+    print("|---" * (len(names) + 1) + "|")
+    for field in MEMORY_FIELDS:
+        unit = "" if field == "Threads" else " MB"
+        scale = 1 if field == "Threads" else 1024
+        cells = [f"{med((s[3][field] - f[3][field]) / scale for f, s in pairs[n]):+.1f}{unit}"
+                 for n in names]
+        print(f"| {field} | " + " | ".join(cells) + " |")
 
 
 def main():
@@ -32,6 +75,8 @@ def main():
     parser.add_argument("--build", default="build/release", help="a Release build folder")
     parser.add_argument("--runs", type=int, default=5, help="paired starts per plan")
     parser.add_argument("--plans", nargs="+", default=STARTUP_PLANS, choices=STARTUP_PLANS)
+    parser.add_argument("--trace", action="store_true",
+                        help="also print the app's start-up steps and its memory by kind")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
     orvelle = os.path.join(build, "orvelle")
@@ -48,7 +93,7 @@ def main():
         for run in range(args.runs):
             for name in args.plans:
                 pairs[name].append((start_once(floor, homes[name]),
-                                    start_once(orvelle, homes[name])))
+                                    start_once(orvelle, homes[name], args.trace)))
                 print(f"run {run + 1}/{args.runs} {name}: empty window "
                       f"{pairs[name][-1][0][0]:.0f} ms, Orvelle {pairs[name][-1][1][0]:.0f} ms",
                       file=sys.stderr, flush=True)
@@ -66,6 +111,8 @@ def main():
         print(f"| Orvelle, {PLANS[name][2]} | {med(s[0] for _, s in runs):.0f} ms "
               f"| {med(s[0] / f[0] for f, s in runs):.2f}× | {med(s[1] for _, s in runs):.0f} MB "
               f"| {med(s[1] - f[1] for f, s in runs):+.0f} MB |")
+    if args.trace:
+        print_trace(pairs)
 
 
 if __name__ == "__main__":

@@ -138,12 +138,14 @@ class Desktop:
 
 class App:
     """A GUI program started with the render loop's timing log on; frames holds the moment each
-    "frame rendered" line reached this process (time.monotonic())."""
+    "frame rendered" line reached this process (time.monotonic()), log every other line of its
+    console. `logging_rules` turns on more of its logging categories."""
 
-    def __init__(self, program, env):
-        env = dict(env, QT_LOGGING_RULES="qt.scenegraph.time.renderloop=true")
+    def __init__(self, program, env, logging_rules=()):
+        rules = ["qt.scenegraph.time.renderloop=true", *logging_rules]
+        env = dict(env, QT_LOGGING_RULES=";".join(rules))
         self.frames = []
-        self.tail = []
+        self.log = []
         self._lock = threading.Lock()
         self.started = time.monotonic()
         self.proc = subprocess.Popen([program], env=env, stdin=subprocess.DEVNULL,
@@ -158,7 +160,7 @@ class App:
                 if FRAME_LINE.search(line):
                     self.frames.append(now)
                 else:
-                    self.tail = (self.tail + [line.decode(errors="replace").rstrip()])[-20:]
+                    self.log.append(line.decode(errors="replace").rstrip())
 
     def frames_after(self, t):
         with self._lock:
@@ -167,7 +169,7 @@ class App:
     def first_frame_after(self, t, timeout):
         def seen():
             if self.proc.poll() is not None:
-                raise RuntimeError("the program ended: " + "\n".join(self.tail))
+                raise RuntimeError("the program ended: " + "\n".join(self.log[-20:]))
             return bool(self.frames_after(t))
 
         wait_for(seen, timeout, "a rendered frame")

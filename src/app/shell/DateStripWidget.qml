@@ -18,13 +18,13 @@ Rectangle {
     implicitHeight: 120
     color: AppTheme.dark ? AppTheme.surface : "white"
 
-    function rowAttached() {
+    function rowAttached(): bool {
         return row.width > 0
     }
-    function maxExtent() {
+    function maxExtent(): real {
         return Math.max(0, row.contentWidth - row.width)
     }
-    function jumpRow(offset) {
+    function jumpRow(offset: real) {
         row.contentX = row.originX + Math.min(Math.max(offset, 0), maxExtent())
     }
     function resetWindow(day) {

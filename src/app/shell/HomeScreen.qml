@@ -10,25 +10,33 @@ Item {
     property int currentIndex: 0
     readonly property bool showsInputBar: currentIndex <= 2
 
+    // The board comes with this file, so before the first frame; the other views are compiled
+    // after it, in the background.
     readonly property var tabs: [
-        { label: "四象限", icon: "grid_view", view: quadrantView },
-        { label: "日历", icon: "calendar_month", view: calendarView },
-        { label: "时间轴", icon: "timeline", view: timelineView },
-        { label: "AI规划", icon: "smart_toy", view: aiView },
-        { label: "数据", icon: "storage", view: recordsView }
+        { label: "四象限", icon: "grid_view", view: boardView },
+        { label: "日历", icon: "calendar_month", source: "../calendar/CalendarScreen.qml" },
+        { label: "时间轴", icon: "timeline", source: "../timeline/TimelineScreen.qml" },
+        { label: "AI规划", icon: "smart_toy", source: "../ai/AIPlanningScreen.qml" },
+        { label: "数据", icon: "storage", source: "../records/DatabaseScreen.qml" }
     ]
 
-    Component { id: quadrantView; QuadrantScreen {} }
-    Component { id: calendarView; CalendarScreen {} }
-    Component { id: timelineView; TimelineScreen {} }
-    Component { id: aiView; AIPlanningScreen {} }
-    Component { id: recordsView; DatabaseScreen {} }
+    Component { id: boardView; QuadrantScreen {} }
 
-    function selectTab(index) {
+    TabViewPreloader {
+        id: laterViews
+        window: home.Window.window
+        sources: home.tabs.filter(tab => tab.source).map(tab => tab.source)
+    }
+
+    function viewOf(index) {
+        return tabs[index].view ?? laterViews.component(tabs[index].source)
+    }
+
+    function selectTab(index: int) {
         if (index === currentIndex)
             return
         currentIndex = index
-        tabFader.show(tabs[index].view)
+        tabFader.show(viewOf(index))
     }
 
     ColumnLayout {
@@ -40,7 +48,7 @@ Item {
             objectName: "tabContent"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Component.onCompleted: show(home.tabs[home.currentIndex].view)
+            Component.onCompleted: show(home.viewOf(home.currentIndex))
         }
 
         Loader {

@@ -1,5 +1,6 @@
 #include "app_startup.h"
 
+#include "after_first_frame.h"
 #include "models/local_zone.h"
 #include "providers/app_boxes.h"
 #include "providers/local_zone_notifier.h"
@@ -12,6 +13,7 @@
 #include "services/notifications/notification_service.h"
 #include "services/quickinput/single_instance.h"
 #include "services/zone_file_watcher.h"
+#include "startup_trace.h"
 #include "tray_controller.h"
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTranslator>
@@ -88,11 +91,13 @@ int runOrvelle(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     installToolkitTranslations(app);
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    startuptrace::mark("application");
 
     const QString documents = appDocumentsDirectory();
     if (documents.isEmpty())
         return failStartup(QStringLiteral("Unable to get application documents directory"),
                            QStringLiteral("找不到“文档”文件夹，Orvelle 无法保存数据。"));
+    startuptrace::mark("documents folder");
 
     // A second launch shows the running window instead of failing on the box lock.
     QString socketProblem;
@@ -102,53 +107,73 @@ int runOrvelle(int argc, char** argv)
     else if (singleinstance::ask(instanceName, QStringLiteral("show"), 2000).status ==
              singleinstance::Answer::Status::Ok)
         return 0;
+    startuptrace::mark("single instance asked");
 
+    // The boxes open on a thread of their own while the root view's QML compiles here; the view
+    // is made only once they are open and notifications are initialised.
+    AppBoxesOpening opening(documents);
     AppBoxes boxes;
+    std::optional<ProviderScope> scope; // outlives the engine, whose singletons it owns
+    QQmlApplicationEngine engine;
+    // The module comes from the resources linked into this program, never from a qmldir beside
+    // it on disk, which only a build folder has.
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    QQmlComponent rootView(&engine, QUrl(QStringLiteral("qrc:/Orvelle/shell/MyApp.qml")));
+    startuptrace::mark("root view compiled");
+
     box::OpenError openError;
-    if (!boxes.open(documents, &openError))
+    if (!opening.take(boxes, &openError))
         return failOpening(openError);
+    startuptrace::mark("boxes open");
 
     const QString notificationError = initializeNotifications();
     if (!notificationError.isEmpty())
         return failStartup(notificationError,
                            QStringLiteral("Orvelle 无法初始化提醒，因此没有启动。"));
+    startuptrace::mark("notifications initialised");
 
-    ProviderScope scope(boxes.planEvents, boxes.settings);
-    ProviderScope::setCurrent(&scope);
+    scope.emplace(boxes.planEvents, boxes.settings);
+    ProviderScope::setCurrent(&*scope);
     // The zone is read once (see localzone::pinSystemZone); a new one is followed from its file.
     std::optional<ZoneFileWatcher> zoneWatcher;
     if (const QString zoneFile = localzone::zoneFile(); !zoneFile.isEmpty()) {
         zoneWatcher.emplace(zoneFile);
-        QObject::connect(&*zoneWatcher, &ZoneFileWatcher::changed, &scope.localZone(),
+        QObject::connect(&*zoneWatcher, &ZoneFileWatcher::changed, &scope->localZone(),
                          &LocalZoneNotifier::follow);
     }
 
-    QQmlApplicationEngine engine;
-    // The module comes from the resources linked into this program, never from a qmldir beside
-    // it on disk, which only a build folder has.
-    engine.addImportPath(QStringLiteral("qrc:/"));
-    engine.load(QUrl(QStringLiteral("qrc:/Orvelle/shell/MyApp.qml")));
-    auto* window = engine.rootObjects().isEmpty()
-                       ? nullptr
-                       : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
-    if (!window)
+    const std::unique_ptr<QObject> root(rootView.create());
+    auto* window = qobject_cast<QQuickWindow*>(root.get());
+    if (!window) {
+        qCritical().noquote() << rootView.errorString();
         return 1;
+    }
+    startuptrace::mark("root view created");
 
-    TrayController tray(window, *LinuxNotificationScheduler::desktop());
-    SingleInstanceServer instance(
-        [window] {
-            window->show();
-            window->raise();
-            window->requestActivate();
-        },
-        addingTo(scope));
-    if (QString error; !instanceName.isEmpty() && !instance.listen(instanceName, &error))
-        qWarning().noquote() << error;
-    ReminderKeeper reminders(scope.planEvents(), scope.reminderSettings(),
+    // What the first frame does not show waits for it: the tray, the socket that later
+    // launches talk to, and the first reschedule of reminders.
+    std::optional<TrayController> tray;
+    std::optional<SingleInstanceServer> instance;
+    ReminderKeeper reminders(scope->planEvents(), scope->reminderSettings(),
                              NotificationService::instance());
-    // frameSwapped comes from the render thread; start on the UI thread after the first frame.
     QObject::connect(
-        window, &QQuickWindow::frameSwapped, &reminders, [&reminders] { reminders.start(); },
-        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        window, &QQuickWindow::frameSwapped, window, [] { startuptrace::mark("first frame"); },
+        static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
+    afterNextFrame(window, &reminders, [&] {
+        tray.emplace(window, *LinuxNotificationScheduler::desktop());
+        startuptrace::mark("tray");
+        instance.emplace(
+            [window] {
+                window->show();
+                window->raise();
+                window->requestActivate();
+            },
+            addingTo(*scope));
+        if (QString error; !instanceName.isEmpty() && !instance->listen(instanceName, &error))
+            qWarning().noquote() << error;
+        startuptrace::mark("single instance socket");
+        reminders.start();
+        startuptrace::mark("reminders scheduled");
+    });
     return app.exec();
 }
