@@ -202,6 +202,7 @@ void TestListModels::signalsMatchTheRows_data()
         for (const auto& [operation, name] : storeOperations)
             row(model, name, operation, operation != Operation::ChangeDay);
     }
+    row("timeline window", "scroll", Operation::AsBuilt, true);
     row("reminder settings", "toggle", Operation::Toggle, true);
     row("date strip", "change of day", Operation::ChangeDay, true);
     row("calendar page", "change of day", Operation::ChangeDay, true);
@@ -224,6 +225,24 @@ Subject TestListModels::subject(const QString& name, ScratchApp& app)
         return {completed(std::make_unique<CalendarModel>()), byTheStore};
     if (name == "timeline")
         return {completed(std::make_unique<TimelineModel>()), byTheStore};
+    if (name == "timeline window") {
+        // Scrolled down, back up over cards that overlap in lanes, then to all 24 hours.
+        auto model = completed(std::make_unique<TimelineModel>());
+        TimelineModel* timeline = model.get();
+        addAll(app.scope().planEvents(),
+               {PlanEvent({.id = "beside",
+                           .title = "beside",
+                           .startTime = at(10, 10),
+                           .endTime = at(10, 12)}),
+                PlanEvent({.id = "late", .title = "late", .startTime = at(10, 21)})});
+        return {std::move(model), [timeline](Operation) {
+                    for (const auto& [first, last] :
+                         {std::pair{0, 3}, {16, 23}, {9, 11}, {11, 19}, {7, 10}, {0, 23}}) {
+                        timeline->setFirstHour(first);
+                        timeline->setLastHour(last);
+                    }
+                }};
+    }
     if (name == "completed tasks")
         return {completed(std::make_unique<CompletedTasksModel>()), byTheStore};
     if (name == "habits")
