@@ -203,6 +203,7 @@ void TestListModels::signalsMatchTheRows_data()
             row(model, name, operation, operation != Operation::ChangeDay);
     }
     row("timeline window", "scroll", Operation::AsBuilt, true);
+    row("completed tasks, fetched to the end", "as built", Operation::AsBuilt, false);
     row("reminder settings", "toggle", Operation::Toggle, true);
     row("date strip", "change of day", Operation::ChangeDay, true);
     row("calendar page", "change of day", Operation::ChangeDay, true);
@@ -241,6 +242,29 @@ Subject TestListModels::subject(const QString& name, ScratchApp& app)
                         timeline->setFirstHour(first);
                         timeline->setLastHour(last);
                     }
+                }};
+    }
+    if (name == "completed tasks, fetched to the end") {
+        // More days of history than one batch, which the tester fetches to the end as it
+        // checks the rows. (Qt 6.4's tester runs its checks on a reset before it ends the reset
+        // in its own books, so a fetch then reads as rows inserted during the reset: the writes
+        // are left to the rows above, whose lists fit in one batch.)
+        QList<PlanEvent> history;
+        for (int i = 0; i < 3 * int(CompletedTasksModel::kBatch); ++i)
+            history.append(PlanEvent({.id = QStringLiteral("old%1").arg(i),
+                                      .title = "old",
+                                      .startTime = at(1 + i % 9, 9 + i % 5),
+                                      .isCompleted = true}));
+        addAll(app.scope().planEvents(), history);
+        auto model = completed(std::make_unique<CompletedTasksModel>());
+        // Before the tester comes, the model holds only its first days.
+        const bool firstDaysOnly = model->canFetchMore({});
+        CompletedTasksModel* list = model.get();
+        return {std::move(model), [list, firstDaysOnly](Operation) {
+                    QVERIFY(firstDaysOnly);
+                    // The history, and the done task and the check-in of each kind, twice.
+                    QVERIFY(!list->canFetchMore({}));
+                    QCOMPARE(list->rowCount(), 3 * CompletedTasksModel::kBatch + 4);
                 }};
     }
     if (name == "completed tasks")
