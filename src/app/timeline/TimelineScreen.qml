@@ -133,8 +133,10 @@ Rectangle {
                     width: timeline.width - x - 12
                     height: 2
                     color: AppTheme.error
+                    // A dot on the labels' rule.
                     Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
+                        x: 61 - parent.x - width / 2
                         width: 8
                         height: 8
                         radius: 4
