@@ -9,12 +9,11 @@ T.AbstractButton {
     property int count
 
     hoverEnabled: true
-    implicitWidth: label.implicitWidth + 16
+    implicitWidth: implicitContentWidth + 16
     implicitHeight: 22
     text: "+" + count
 
     contentItem: Text {
-        id: label
         objectName: "hiddenCardsLabel"
         text: badge.text
         horizontalAlignment: Text.AlignHCenter

@@ -39,9 +39,10 @@ T.Popup {
         }
     }
 
-    contentItem: ListView {
+    ListView {
         id: list
         objectName: "hiddenEventsList"
+        anchors.fill: parent
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar {}

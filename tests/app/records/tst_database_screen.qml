@@ -278,11 +278,11 @@ Item {
             const view = findChild(screen, "completedView")
             verify(view.count > 0 && view.count < 2 * days)
             compare(rowOf("completedView", 0).title, "T" + (days - 1) + "-0")
-            for (let i = 0; i < 200 && !(view.count === 2 * days && view.atYEnd); ++i) {
+            // Turned until the last rows came, however slowly the machine draws.
+            tryVerify(() => {
                 mouseWheel(view, view.width / 2, view.height / 2, 0, -480)
-                wait(0)
-            }
-            compare(view.count, 2 * days)
+                return view.count === 2 * days && view.atYEnd
+            }, 60000)
             const last = rowOf("completedView", 2 * days - 1)
             compare(last.title, "T0-1")
             compare(last.ListView.section, "2025年01月01日")

@@ -174,7 +174,7 @@ Item {
             mouseClick(badge)
             const popup = findChild(screen, "hiddenEvents")
             tryVerify(() => popup.opened)
-            const list = popup.contentItem
+            const list = findChild(popup.contentItem, "hiddenEventsList")
             compare(list.count, 3)
             tryVerify(() => findChild(list, "hiddenEvent_1") !== null)
             const second = findChild(list, "hiddenEvent_1")
