@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Tab-switch benchmark: in the start-up benchmark's private desktop, clicks each tab and then a
 neighbouring day in the board's date strip, and times each click to the next rendered frame and
-the longest gap between frames until the window is still again."""
+the longest gap between frames until the window is still again. Then scrolls the timeline and
+each records list by mouse wheel and takes the longest gap between frames."""
 
 import argparse
 import os
@@ -17,6 +18,10 @@ TAB_COUNT = 5
 TAB_BAR_HEIGHT = 72
 DAY_WIDTH = 68  # a date strip cell
 DAY_ROW_Y = 32 + 88 // 2  # below the strip's slider, in the middle of its row of days
+INNER_TAB_COUNT = 3  # the records tab's lists
+INNER_TAB_Y = 16 + 28 + 8 + 48 // 2  # below the records tab's title
+WHEEL_CLICKS = 40
+WHEEL_DELAY_MS = 40
 
 # What is clicked, in order: a tab by index, or a day by its distance from the selected one.
 STEPS = [
@@ -26,6 +31,14 @@ STEPS = [
     ("back to board", ("tab", 0)),
     ("next day", ("day", 1)),
     ("back a day", ("day", -1)),
+]
+
+# What is scrolled, after which clicks: the wheel turns over the middle of the window.
+SCROLLS = [
+    ("timeline", [("tab", 2)]),
+    ("completed tasks", [("tab", 4), ("inner", 0)]),
+    ("habits", [("inner", 1)]),
+    ("countdowns", [("inner", 2)]),
 ]
 
 
@@ -46,12 +59,53 @@ def point(step, width, height):
     kind, n = step
     if kind == "tab":
         return width * (2 * n + 1) // (2 * TAB_COUNT), height - TAB_BAR_HEIGHT // 2
+    if kind == "inner":
+        return width * (2 * n + 1) // (2 * INNER_TAB_COUNT), INNER_TAB_Y
     return width // 2 + n * DAY_WIDTH, DAY_ROW_Y
+
+
+def longest_gap(app, since, quiet):
+    """The longest time without a frame from `since` until none came for `quiet` seconds; 0
+    when nothing moved (a list that fits the window)."""
+    frames = app.settle(since, quiet)
+    if not frames:
+        return 0.0
+    frames = [since] + frames
+    return max(b - a for a, b in zip(frames, frames[1:]))
+
+
+def click(app, env, wid, x, y):
+    """Clicks at (x, y) once the window is still, with the pointer there first so that a hover's
+    frames are not taken for the click's; returns the moment of the click."""
+    xdotool(env, "mousemove", "--window", wid, str(x), str(y))
+    app.settle(time.monotonic(), 0.5)
+    clicked = time.monotonic()
+    xdotool(env, "click", "1")
+    return clicked
+
+
+def scroll(app, env, wid, width, height, quiet):
+    """Per list: the longest gap between frames, in milliseconds, from the first turn of the
+    wheel down and back up until the window is still."""
+    results = []
+    for _, clicks in SCROLLS:
+        for step in clicks:
+            # A click on what is shown already draws nothing, so no frame is awaited.
+            app.settle(click(app, env, wid, *point(step, width, height)), quiet)
+        xdotool(env, "mousemove", "--window", wid, str(width // 2), str(height // 2))
+        app.settle(time.monotonic(), 0.5)
+        started = time.monotonic()
+        for button in ("5", "4"):  # down, then up again
+            xdotool(env, "click", "--repeat", str(WHEEL_CLICKS), "--delay",
+                    str(WHEEL_DELAY_MS), button)
+        results.append(longest_gap(app, started, quiet) * 1000)
+    return results
 
 
 def run_once(program, env, quiet):
     """Per step: milliseconds from the click to the next frame, and the longest gap between the
-    frames that follow until none came for `quiet` seconds."""
+    frames that follow until none came for `quiet` seconds; then per list, the longest gap while
+    it scrolls."""
     app = App(program, env)
     try:
         app.first_frame_after(app.started, timeout=300)
@@ -59,17 +113,12 @@ def run_once(program, env, quiet):
         wid, width, height = window_of(app, env)
         results = []
         for _, step in STEPS:
-            x, y = point(step, width, height)
-            # The pointer arrives first, so a hover's frames are not taken for the click's.
-            xdotool(env, "mousemove", "--window", wid, str(x), str(y))
-            app.settle(time.monotonic(), 0.5)
-            clicked = time.monotonic()
-            xdotool(env, "click", "1")
+            clicked = click(app, env, wid, *point(step, width, height))
             first = app.first_frame_after(clicked, timeout=300)
             frames = [first] + app.settle(first, quiet)
             stall = max((b - a for a, b in zip(frames, frames[1:])), default=0.0)
             results.append(((first - clicked) * 1000, stall * 1000))
-        return results
+        return results, scroll(app, env, wid, width, height, quiet)
     finally:
         app.close()
 
@@ -90,11 +139,15 @@ def main():
         cache = os.path.join(build, "bench/startup/plans")
         homes = {name: desktop.home_with_plan(name, build, cache) for name in args.plans}
         runs = {name: [] for name in args.plans}
+        scrolls = {name: [] for name in args.plans}
         for run in range(args.runs):
             for name in args.plans:
-                runs[name].append(run_once(orvelle, homes[name], args.quiet))
+                steps, stalls = run_once(orvelle, homes[name], args.quiet)
+                runs[name].append(steps)
+                scrolls[name].append(stalls)
                 print(f"run {run + 1}/{args.runs} {name}: " +
-                      ", ".join(f"{s[0]} {r[0]:.0f} ms" for s, r in zip(STEPS, runs[name][-1])),
+                      ", ".join(f"{s[0]} {r[0]:.0f} ms" for s, r in zip(STEPS, steps)) + "; " +
+                      ", ".join(f"{s[0]} {g:.0f} ms" for s, g in zip(SCROLLS, stalls)),
                       file=sys.stderr, flush=True)
     finally:
         desktop.close()
@@ -106,6 +159,14 @@ def main():
     for i, (label, _) in enumerate(STEPS):
         cells = [f"{med(r[i][0] for r in runs[name]):.0f} ms "
                  f"({med(r[i][1] for r in runs[name]):.0f} ms)" for name in args.plans]
+        print(f"| {label} | " + " | ".join(cells) + " |")
+
+    print(f"\nWheel scrolling down and up ({WHEEL_CLICKS} turns each way, {WHEEL_DELAY_MS} ms "
+          f"apart): longest gap between frames, median of {args.runs}\n")
+    print("| list | " + " | ".join(PLANS[name][2] for name in args.plans) + " |")
+    print("|---|" + "---|" * len(args.plans))
+    for i, (label, _) in enumerate(SCROLLS):
+        cells = [f"{med(r[i] for r in scrolls[name]):.0f} ms" for name in args.plans]
         print(f"| {label} | " + " | ".join(cells) + " |")
 
 

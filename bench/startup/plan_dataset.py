@@ -22,13 +22,20 @@ HABIT_TITLES = ["晨跑", "冥想", "背单词", "喝八杯水", "早睡", "练�
 COUNTDOWN_TITLES = ["考试", "生日", "发布", "旅行", "纪念日", "截止日期"]
 PLACES = ["会议室 A", "家", "公司", "健身房", "图书馆", "咖啡馆", "线上"]
 
-# Names of the plans the benchmarks know: size, whether today is the heavy day, table heading.
+# The hours (first and last start) of today's events on a heavy day: spread over the waking
+# day, or crowded into a morning so that hundreds of cards overlap in sight at once.
+SPREAD = (7, 21)
+CROWDED = (9, 11)
+
+# Names of the plans the benchmarks know: size, the hours of the heavy day (None: no heavy
+# day), table heading.
 PLANS = {
-    "empty": (0, False, "no events"),
-    "10k": (10_000, False, "10 000 realistic"),
-    "100k": (100_000, False, "100 000 realistic"),
-    "heavy-10k": (10_000, True, "10 000, heavy day"),
-    "heavy-100k": (100_000, True, "100 000, heavy day"),
+    "empty": (0, None, "no events"),
+    "10k": (10_000, None, "10 000 realistic"),
+    "100k": (100_000, None, "100 000 realistic"),
+    "heavy-10k": (10_000, SPREAD, "10 000, heavy day"),
+    "heavy-100k": (100_000, SPREAD, "100 000, heavy day"),
+    "crowded-100k": (100_000, CROWDED, "100 000, crowded day"),
 }
 
 
@@ -85,7 +92,7 @@ class PlanMaker:
         return self.event(f"{COUNTDOWN_TITLES[n % len(COUNTDOWN_TITLES)]} {n + 1}",
                           isCountdown=True, deadline=stamp(deadline))
 
-    def task(self, n, day=None):
+    def task(self, n, day=None, hours=SPREAD):
         title = f"{TITLES[n % len(TITLES)]} {n + 1}"
         if day is None:
             # Three years back, one ahead.
@@ -95,7 +102,7 @@ class PlanMaker:
         if roll < 0.15:  # all day: a start at midnight, no end
             fields["startTime"] = stamp(day)
         else:
-            start = self.clock_on(day)
+            start = self.clock_on(day, *hours)
             fields["startTime"] = stamp(start)
             if roll < 0.85:
                 minutes = self.rng.choice([15, 30, 45, 60, 60, 90, 120, 180])
@@ -111,16 +118,16 @@ class PlanMaker:
 def plan_events(name, today, seed=14):
     """The events of the named plan: 30 habits with a year of check-ins, 100 countdowns, a few
     untimed tasks and the rest tasks over four years, most past ones done; on the heavy day
-    about 1 500 of them fall on today."""
-    total, heavy, _ = PLANS[name]
+    about 1 500 of them fall on today, starting in its hours."""
+    total, heavy_hours, _ = PLANS[name]
     if total == 0:
         return []
     maker = PlanMaker(today, seed)
     events = [maker.habit(n) for n in range(HABITS)]
     events += [maker.countdown(n) for n in range(COUNTDOWNS)]
     events += [maker.untimed_task(n) for n in range(UNTIMED_TASKS)]
-    on_today = HEAVY_DAY_EVENTS - len(events) if heavy else 0
-    events += [maker.task(n, maker.today) for n in range(on_today)]
+    on_today = HEAVY_DAY_EVENTS - len(events) if heavy_hours else 0
+    events += [maker.task(n, maker.today, heavy_hours) for n in range(on_today)]
     events += [maker.task(n) for n in range(len(events), total)]
     return events
 

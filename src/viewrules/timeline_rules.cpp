@@ -3,6 +3,8 @@
 #include "models/day_rules.h"
 
 #include <algorithm>
+#include <numeric>
+#include <tuple>
 
 namespace timeline {
 namespace {
@@ -71,16 +73,13 @@ Placement placement(const PlanEvent& event, const QDateTime& s)
     return {top, bottom > top ? bottom - top : kMinCardMinutes};
 }
 
-std::optional<QString> detailText(const PlanEvent& event, const QDateTime& s,
-                                  const Placement& place)
+QString detailLine(const PlanEvent& event, const QDateTime& s, bool fullCountdown)
 {
-    if (!place.isAtLeast(kDetailMinHeight))
-        return std::nullopt;
     const dayrules::DayTimes times = dayrules::timesOn(event, s);
     if (isDeadlineCountdown(event)) {
         const QString deadline =
             QStringLiteral("截止 ") + event.deadline()->toString(QStringLiteral("MM-dd HH:mm"));
-        if (!place.isAtLeast(kFullCountdownMinHeight))
+        if (!fullCountdown)
             return deadline;
         const QString plan = times.start && times.end
                                  ? hhmm(*times.start) + QStringLiteral(" - ") + hhmm(*times.end)
@@ -94,6 +93,21 @@ std::optional<QString> detailText(const PlanEvent& event, const QDateTime& s,
     return text;
 }
 
+std::optional<QString> detailText(const PlanEvent& event, const QDateTime& s,
+                                  const Placement& place)
+{
+    if (!place.isAtLeast(kDetailMinHeight))
+        return std::nullopt;
+    return detailLine(event, s, place.isAtLeast(kFullCountdownMinHeight));
+}
+
+std::optional<int> nowMinutes(const QDateTime& now, const QDateTime& s)
+{
+    if (!dayrules::sameDay(now, s))
+        return std::nullopt;
+    return minuteOfDay(now);
+}
+
 QList<Card> cards(const QList<PlanEvent>& events, const QDateTime& s, const QDateTime& today)
 {
     QList<Card> result;
@@ -104,23 +118,95 @@ QList<Card> cards(const QList<PlanEvent>& events, const QDateTime& s, const QDat
     return result;
 }
 
-DrawnCards drawnCards(const QList<Card>& cards)
+namespace {
+
+// Gives each card of a group, in order of their tops, the leftmost of at most `maxLanes` lanes
+// free at its top; returns the lane of each card (-1 when none was free) and the lanes used.
+std::pair<QList<int>, int> assignLanes(const QList<Card>& cards, const QList<qsizetype>& group,
+                                       int maxLanes)
 {
-    DrawnCards result;
-    std::array<int, kHours> kept{};
-    QList<bool> drawn(cards.size(), false);
-    for (qsizetype i = cards.size() - 1; i >= 0; --i) {
-        const int hour = std::clamp(cards[i].place.startHour(), 0, kHours - 1);
-        if (kept[hour] < kMaxCardsPerHour) {
-            ++kept[hour];
-            drawn[i] = true;
+    QList<int> lanes;
+    lanes.reserve(group.size());
+    QList<int> laneEnds;
+    for (const qsizetype i : group) {
+        const Placement& place = cards[i].place;
+        const auto free = std::find_if(laneEnds.begin(), laneEnds.end(),
+                                       [&](int end) { return end <= place.topMinutes; });
+        if (free != laneEnds.end()) {
+            *free = place.endMinutes();
+            lanes.append(int(free - laneEnds.begin()));
+        } else if (laneEnds.size() < maxLanes) {
+            laneEnds.append(place.endMinutes());
+            lanes.append(int(laneEnds.size() - 1));
         } else {
-            ++result.hiddenPerHour[hour];
+            lanes.append(-1);
         }
     }
-    for (qsizetype i = 0; i < cards.size(); ++i) {
+    return {lanes, int(laneEnds.size())};
+}
+
+// Groups the cards, in order of their tops, into runs that overlap one another.
+QList<QList<qsizetype>> overlapGroups(const QList<Card>& cards, QList<qsizetype> order)
+{
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return cards[a].place.topMinutes < cards[b].place.topMinutes;
+    });
+    QList<QList<qsizetype>> groups;
+    int groupEnd = 0;
+    for (const qsizetype i : order) {
+        const Placement& place = cards[i].place;
+        if (groups.isEmpty() || place.topMinutes >= groupEnd) {
+            groups.append(QList<qsizetype>());
+            groupEnd = place.endMinutes();
+        }
+        groups.last().append(i);
+        groupEnd = std::max(groupEnd, place.endMinutes());
+    }
+    return groups;
+}
+
+} // namespace
+
+Layout layOut(const QList<Card>& cards)
+{
+    QList<Card> laidOut = cards;
+    QList<bool> drawn(cards.size(), true);
+    QList<qsizetype> hidden;
+    QList<qsizetype> all(cards.size());
+    std::iota(all.begin(), all.end(), 0);
+    for (const QList<qsizetype>& group : overlapGroups(cards, all)) {
+        auto [lanes, laneCount] = assignLanes(cards, group, int(group.size()));
+        if (laneCount > kMaxLanes) {
+            std::tie(lanes, laneCount) = assignLanes(cards, group, kMaxLanes - 1);
+            laneCount = kMaxLanes;
+        }
+        for (qsizetype k = 0; k < group.size(); ++k) {
+            Card& card = laidOut[group[k]];
+            card.lane = lanes[k];
+            card.lanes = laneCount;
+            if (lanes[k] < 0) {
+                drawn[group[k]] = false;
+                hidden.append(group[k]);
+            }
+        }
+    }
+
+    Layout result;
+    for (qsizetype i = 0; i < laidOut.size(); ++i) {
         if (drawn[i])
-            result.cards.append(cards[i]);
+            result.cards.append(laidOut[i]);
+    }
+    for (QList<qsizetype> group : overlapGroups(cards, hidden)) {
+        // A group comes in order of tops, so its first card starts it.
+        const int top = cards[group.first()].place.topMinutes;
+        int end = top;
+        for (const qsizetype i : group)
+            end = std::max(end, cards[i].place.endMinutes());
+        std::sort(group.begin(), group.end());
+        Overflow overflow{.place = {top, end - top}};
+        for (const qsizetype i : group)
+            overflow.cards.append(cards[i]);
+        result.overflows.append(overflow);
     }
     return result;
 }

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 
-#include <array>
 #include <optional>
 
 // The day timeline: which events of day S it shows, in what order, where each card lies on the
@@ -22,9 +21,9 @@ constexpr int kDetailMinHeight = 40;
 constexpr int kFullCountdownMinHeight = 64;
 // A card whose end lies at or before its start still gets room for its title (24 px).
 constexpr int kMinCardMinutes = 18;
-// On a crowded day only this many of the cards starting in one hour are drawn; the rest lie
-// under them anyway and are counted on the hour instead of costing an item each.
-constexpr int kMaxCardsPerHour = 8;
+// Cards that overlap share the width in at most this many lanes; a group that needs more keeps
+// the last lane for "+N" badges of the cards left out, so a crowded day costs a few items.
+constexpr int kMaxLanes = 4;
 
 // Pixels on the timeline for a span of whole minutes.
 constexpr qreal pixels(int minutes)
@@ -47,6 +46,7 @@ struct Placement
         return topMinutes < (last + 1) * kMinutesPerHour &&
                topMinutes + heightMinutes > first * kMinutesPerHour;
     }
+    int endMinutes() const { return topMinutes + heightMinutes; }
     qreal height() const { return pixels(heightMinutes); }
     bool isAtLeast(int heightPixels) const
     {
@@ -62,6 +62,9 @@ struct Card
     // Absent when the card is too low to show one.
     std::optional<QString> detail;
     bool done = false;
+    // Which of the `lanes` equal columns of its overlap group the card takes (set by layOut).
+    int lane = 0;
+    int lanes = 1;
 };
 
 // Not completed, with a start or a deadline, falling on S; sorted by start (or deadline).
@@ -70,18 +73,33 @@ QList<PlanEvent> shownEvents(const QList<PlanEvent>& events, const QDateTime& s,
 Placement placement(const PlanEvent& event, const QDateTime& s);
 std::optional<QString> detailText(const PlanEvent& event, const QDateTime& s,
                                   const Placement& place);
+// The detail text whatever the card's height; a countdown's in its compact form (the deadline
+// alone) unless `fullCountdown`.
+QString detailLine(const PlanEvent& event, const QDateTime& s, bool fullCountdown);
+// Where the line of the current time lies on day S, in minutes from 00:00; none on other days.
+std::optional<int> nowMinutes(const QDateTime& now, const QDateTime& s);
 // Everything the screen shows, in drawing order.
 QList<Card> cards(const QList<PlanEvent>& events, const QDateTime& s, const QDateTime& today);
 
-// The cards drawn as items, still in drawing order, and for each hour how many of the cards
-// starting in it are not.
-struct DrawnCards
+// The cards of an overlap group that found no lane, shown as one "+N" badge in the group's
+// last lane, from the first one's top to the latest end among them.
+struct Overflow
 {
-    QList<Card> cards;
-    std::array<int, kHours> hiddenPerHour{};
+    Placement place;
+    int lane = kMaxLanes - 1;
+    int lanes = kMaxLanes;
+    QList<Card> cards; // in drawing order
 };
-// Of the cards starting in one hour, the last kMaxCardsPerHour drawn: those on top.
-DrawnCards drawnCards(const QList<Card>& cards);
+
+struct Layout
+{
+    QList<Card> cards;         // those drawn, in drawing order, each with its lane
+    QList<Overflow> overflows; // from the top down
+};
+// Splits each group of mutually overlapping cards (directly or through others) into lanes side
+// by side: a card takes the leftmost lane free at its top, and every card of the group is as
+// wide as one of the group's lanes.
+Layout layOut(const QList<Card>& cards);
 // The event moved to start at `hour`:00 on S, keeping its duration (one hour when unknown).
 PlanEvent movedToHour(const PlanEvent& event, const QDateTime& s, int hour);
 

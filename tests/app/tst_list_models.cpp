@@ -202,6 +202,8 @@ void TestListModels::signalsMatchTheRows_data()
         for (const auto& [operation, name] : storeOperations)
             row(model, name, operation, operation != Operation::ChangeDay);
     }
+    row("timeline window", "scroll", Operation::AsBuilt, true);
+    row("completed tasks, fetched to the end", "as built", Operation::AsBuilt, false);
     row("reminder settings", "toggle", Operation::Toggle, true);
     row("date strip", "change of day", Operation::ChangeDay, true);
     row("calendar page", "change of day", Operation::ChangeDay, true);
@@ -224,6 +226,47 @@ Subject TestListModels::subject(const QString& name, ScratchApp& app)
         return {completed(std::make_unique<CalendarModel>()), byTheStore};
     if (name == "timeline")
         return {completed(std::make_unique<TimelineModel>()), byTheStore};
+    if (name == "timeline window") {
+        // Scrolled down, back up over cards that overlap in lanes, then to all 24 hours.
+        auto model = completed(std::make_unique<TimelineModel>());
+        TimelineModel* timeline = model.get();
+        addAll(app.scope().planEvents(),
+               {PlanEvent({.id = "beside",
+                           .title = "beside",
+                           .startTime = at(10, 10),
+                           .endTime = at(10, 12)}),
+                PlanEvent({.id = "late", .title = "late", .startTime = at(10, 21)})});
+        return {std::move(model), [timeline](Operation) {
+                    for (const auto& [first, last] :
+                         {std::pair{0, 3}, {16, 23}, {9, 11}, {11, 19}, {7, 10}, {0, 23}}) {
+                        timeline->setFirstHour(first);
+                        timeline->setLastHour(last);
+                    }
+                }};
+    }
+    if (name == "completed tasks, fetched to the end") {
+        // More days of history than one batch, which the tester fetches to the end as it
+        // checks the rows. (Qt 6.4's tester runs its checks on a reset before it ends the reset
+        // in its own books, so a fetch then reads as rows inserted during the reset: the writes
+        // are left to the rows above, whose lists fit in one batch.)
+        QList<PlanEvent> history;
+        for (int i = 0; i < 3 * int(CompletedTasksModel::kBatch); ++i)
+            history.append(PlanEvent({.id = QStringLiteral("old%1").arg(i),
+                                      .title = "old",
+                                      .startTime = at(1 + i % 9, 9 + i % 5),
+                                      .isCompleted = true}));
+        addAll(app.scope().planEvents(), history);
+        auto model = completed(std::make_unique<CompletedTasksModel>());
+        // Before the tester comes, the model holds only its first days.
+        const bool firstDaysOnly = model->canFetchMore({});
+        CompletedTasksModel* list = model.get();
+        return {std::move(model), [list, firstDaysOnly](Operation) {
+                    QVERIFY(firstDaysOnly);
+                    // The history, and the done task and the check-in of each kind, twice.
+                    QVERIFY(!list->canFetchMore({}));
+                    QCOMPARE(list->rowCount(), 3 * CompletedTasksModel::kBatch + 4);
+                }};
+    }
     if (name == "completed tasks")
         return {completed(std::make_unique<CompletedTasksModel>()), byTheStore};
     if (name == "habits")

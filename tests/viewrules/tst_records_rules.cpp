@@ -1,7 +1,9 @@
+#include "viewrules/completed_index.h"
 #include "viewrules/completed_tasks_rules.h"
 #include "viewrules/countdown_rules.h"
 #include "viewrules/habit_streaks_rules.h"
 
+#include <QRandomGenerator>
 #include <QTest>
 
 namespace {
@@ -43,12 +45,87 @@ QStringList titles(const records::CompletedDay& day)
 
 const QDateTime kNow = at(3, 10, 14, 30);
 
+// Tasks crowded on a few days with clashing times and every quadrant, some open or untimed,
+// and habits checked in on the same days, some twice, one of them ended.
+QList<PlanEvent> variedPlan()
+{
+    QRandomGenerator random(20);
+    QList<PlanEvent> events;
+    for (int i = 0; i < 300; ++i) {
+        const int roll = random.bounded(10);
+        std::optional<QDateTime> start;
+        if (roll > 0)
+            start = at(3, 1 + random.bounded(10), 8 + random.bounded(3), 15 * random.bounded(2));
+        events.append(PlanEvent({.id = QString::number(i),
+                                 .title = QString::number(i),
+                                 .startTime = start,
+                                 .isImportant = random.bounded(2) == 1,
+                                 .isUrgent = random.bounded(2) == 1,
+                                 .isCompleted = roll < 8}));
+    }
+    for (int h = 0; h < 6; ++h) {
+        QList<QDateTime> dates;
+        for (int k = 0; k < 12; ++k)
+            dates.append(at(3, 1 + random.bounded(10), random.bounded(2) * 9));
+        events.append(PlanEvent({.id = QStringLiteral("habit%1").arg(h),
+                                 .title = QStringLiteral("habit"),
+                                 .startTime = at(2, 1, 8),
+                                 .isImportant = true,
+                                 .isUrgent = h % 2 == 0,
+                                 .isCompleted = h == 5,
+                                 .isHabit = true,
+                                 .streakDates = dates}));
+    }
+    return events;
+}
+
+QString described(const records::CompletedEntry& entry, const QDateTime& day)
+{
+    return entry.event.id() + u'|' + entry.checkinDate.value_or(QDateTime()).toString(Qt::ISODate) +
+           u'|' + records::dayHeading(day);
+}
+
 } // namespace
 
 class TestRecordsRules : public QObject
 {
     Q_OBJECT
 private slots:
+    // The lazy index hands out, batch by batch and in whole days, the whole-list rule's rows.
+    void completedIndexMatchesTheWholeList_data()
+    {
+        QTest::addColumn<int>("batch");
+        QTest::newRow("a row at a time") << 1;
+        QTest::newRow("a few days at a time") << 40;
+        QTest::newRow("all at once") << 100000;
+    }
+
+    void completedIndexMatchesTheWholeList()
+    {
+        QFETCH(int, batch);
+        const QList<PlanEvent> events = variedPlan();
+        QStringList whole;
+        for (const records::CompletedDay& day : records::completedDays(events, kNow)) {
+            for (const records::CompletedEntry& entry : day.entries)
+                whole.append(described(entry, day.day));
+        }
+
+        records::CompletedIndex index(events, kNow);
+        QCOMPARE(index.size(), whole.size());
+        QCOMPARE(index.ordered(), 0);
+        while (index.ordered() < index.size()) {
+            const qsizetype end = index.wholeDaysUpTo(index.ordered() + batch);
+            QVERIFY(end > index.ordered());
+            QVERIFY(end == index.size() || index.day(end) != index.day(end - 1));
+            index.orderUpTo(end);
+            QCOMPARE(index.ordered(), end);
+        }
+        QStringList lazy;
+        for (qsizetype i = 0; i < index.size(); ++i)
+            lazy.append(described(index.entry(i), index.day(i)));
+        QCOMPARE(lazy, whole);
+    }
+
     void completedDaysGroupNewestFirstAndOrderByQuadrantThenTime()
     {
         PlanEvent checkedHabit = habit({at(3, 8), at(3, 10)}).copyWith({.isCompleted = true});

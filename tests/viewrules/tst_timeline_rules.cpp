@@ -61,7 +61,8 @@ private slots:
     void countdownOnlyFromTodayToDeadline();
     void dropMovesByDuration_data();
     void dropMovesByDuration();
-    void crowdedHourDrawsOnlyTheTopCards();
+    void overlappingCardsShareLanes_data();
+    void overlappingCardsShareLanes();
     void cardReachesHours_data();
     void cardReachesHours();
 };
@@ -241,33 +242,93 @@ void TestTimelineRules::dropMovesByDuration()
     QCOMPARE(moved.deadline(), planned.deadline());
 }
 
-void TestTimelineRules::crowdedHourDrawsOnlyTheTopCards()
+namespace {
+
+int minutes(QStringView hhmm)
 {
-    // Ten cards start at 09:xx, one at 10:00 and one was carried over from yesterday (00:00).
-    QList<PlanEvent> events;
-    for (int i = 0; i < 10; ++i)
-        events.append(task(QStringLiteral("nine%1").arg(i), at(3, 10, 9, i), at(3, 10, 11)));
-    events.append(task("ten", at(3, 10, 10)));
-    events.append(task("overnight", at(3, 9, 23), at(3, 10, 1)));
-    const QList<Card> all = cards(events, kToday, kToday);
-    const DrawnCards drawn = drawnCards(all);
+    return hhmm.left(2).toInt() * kMinutesPerHour + hhmm.mid(3, 2).toInt();
+}
 
+QString hhmm(int minutes)
+{
+    return QTime(0, 0).addSecs(minutes * 60).toString(QStringLiteral("HH:mm"));
+}
+
+} // namespace
+
+void TestTimelineRules::overlappingCardsShareLanes_data()
+{
+    // Each card "HH:mm-HH:mm" in drawing order, its id its index; what becomes of each ("lane/
+    // lanes", or "+" when a badge counts it) and the badges ("HH:mm-HH:mm ids").
+    QTest::addColumn<QStringList>("spans");
+    QTest::addColumn<QStringList>("lanes");
+    QTest::addColumn<QStringList>("overflows");
+
+    QTest::newRow("alone") << QStringList{"09:00-10:00"} << QStringList{"0/1"} << QStringList{};
+    QTest::newRow("apart, and touching ends do not overlap")
+        << QStringList{"09:00-10:00", "10:00-11:00", "13:00-14:00"}
+        << QStringList{"0/1", "0/1", "0/1"} << QStringList{};
+    QTest::newRow("15:50 beside 16:00")
+        << QStringList{"15:50-16:30", "16:00-17:00"} << QStringList{"0/2", "1/2"} << QStringList{};
+    QTest::newRow("a freed lane is taken again, the group keeps its width")
+        << QStringList{"09:00-10:00", "09:30-10:30", "10:00-11:00", "10:45-11:15", "12:00-13:00"}
+        << QStringList{"0/2", "1/2", "0/2", "1/2", "0/1"} << QStringList{};
+    QTest::newRow("a long card joins groups that do not overlap each other")
+        << QStringList{"09:00-12:00", "09:00-10:00", "10:00-11:00", "11:00-12:00"}
+        << QStringList{"0/2", "1/2", "1/2", "1/2"} << QStringList{};
+    QTest::newRow("lanes follow the tops, not the drawing order")
+        << QStringList{"09:30-10:30", "00:00-01:00", "09:00-10:00"}
+        << QStringList{"1/2", "0/1", "0/2"} << QStringList{};
+    QTest::newRow("as many as the lanes")
+        << QStringList{"09:00-10:00", "09:10-10:00", "09:20-10:00", "09:30-10:00"}
+        << QStringList{"0/4", "1/4", "2/4", "3/4"} << QStringList{};
+    QTest::newRow("one too many: the last lane counts the rest")
+        << QStringList{"09:00-10:00", "09:10-10:00", "09:20-10:00", "09:30-10:00", "09:40-10:30"}
+        << QStringList{"0/4", "1/4", "2/4", "+", "+"} << QStringList{"09:30-10:30 3 4"};
+    // The earliest cards keep their lanes, so no minutes before the kept cards stay blank.
+    QTest::newRow("badges in place, one per run of left-out cards")
+        << QStringList{"09:00-12:00", "09:00-09:30", "09:00-09:30", "09:00-09:30", "09:00-09:40",
+                       "10:00-10:30", "10:00-10:30", "10:15-10:45", "11:00-11:30"}
+        << QStringList{"0/4", "1/4", "2/4", "+", "+", "1/4", "2/4", "+", "1/4"}
+        << QStringList{"09:00-09:40 3 4", "10:15-10:45 7"};
+}
+
+void TestTimelineRules::overlappingCardsShareLanes()
+{
+    QFETCH(QStringList, spans);
+    QFETCH(QStringList, lanes);
+    QFETCH(QStringList, overflows);
+
+    QList<Card> given;
+    for (const QString& span : spans) {
+        const int top = minutes(span.left(5));
+        const QString id = QString::number(given.size());
+        given.append({PlanEvent({.id = id, .title = id}), {top, minutes(span.mid(6)) - top}});
+    }
+    const Layout layout = layOut(given);
+
+    QStringList laidOut(spans.size(), QStringLiteral("+"));
     QStringList drawnIds;
-    for (const Card& card : drawn.cards)
+    for (const Card& card : layout.cards) {
         drawnIds.append(card.event.id());
-    QStringList expected{"overnight"};
-    for (int i = 10 - kMaxCardsPerHour; i < 10; ++i)
-        expected.append(QStringLiteral("nine%1").arg(i));
-    expected.append("ten");
-    QCOMPARE(drawnIds, expected);
-    std::array<int, kHours> hidden{};
-    hidden[9] = 10 - kMaxCardsPerHour;
-    QCOMPARE(drawn.hiddenPerHour, hidden);
+        laidOut[card.event.id().toInt()] = QStringLiteral("%1/%2").arg(card.lane).arg(card.lanes);
+    }
+    QCOMPARE(laidOut, lanes);
+    QStringList inDrawingOrder = drawnIds;
+    std::sort(inDrawingOrder.begin(), inDrawingOrder.end(),
+              [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    QCOMPARE(drawnIds, inDrawingOrder);
 
-    // A day with no crowded hour is drawn whole.
-    const QList<Card> light = cards(events.mid(kMaxCardsPerHour - 1), kToday, kToday);
-    QCOMPARE(drawnCards(light).cards.size(), light.size());
-    QCOMPARE(drawnCards(light).hiddenPerHour, (std::array<int, kHours>{}));
+    QStringList badges;
+    for (const Overflow& overflow : layout.overflows) {
+        QCOMPARE(overflow.lane, kMaxLanes - 1);
+        QCOMPARE(overflow.lanes, kMaxLanes);
+        QString badge = hhmm(overflow.place.topMinutes) + u'-' + hhmm(overflow.place.endMinutes());
+        for (const Card& card : overflow.cards)
+            badge += u' ' + card.event.id();
+        badges.append(badge);
+    }
+    QCOMPARE(badges, overflows);
 }
 
 void TestTimelineRules::cardReachesHours_data()

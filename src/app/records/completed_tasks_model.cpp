@@ -11,36 +11,47 @@ CompletedTasksModel::CompletedTasksModel(QObject* parent)
 
 void CompletedTasksModel::reload(ProviderScope& scope)
 {
-    m_rows.clear();
-    for (const records::CompletedDay& day :
-         records::completedDays(scope.planEvents().state(), scope.clock()())) {
-        const QString heading = records::dayHeading(day.day);
-        for (const records::CompletedEntry& entry : day.entries)
-            m_rows.append({entry, heading});
-    }
+    m_index = records::CompletedIndex(scope.planEvents().state(), scope.clock()());
+    m_index.orderUpTo(m_index.wholeDaysUpTo(kBatch));
+}
+
+bool CompletedTasksModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_index.ordered() < m_index.size();
+}
+
+void CompletedTasksModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    const qsizetype end = m_index.wholeDaysUpTo(m_index.ordered() + kBatch);
+    beginInsertRows({}, rows(), int(end) - 1);
+    m_index.orderUpTo(end);
+    endInsertRows();
+    emit countChanged();
 }
 
 QVariant CompletedTasksModel::data(const QModelIndex& index, int role) const
 {
     if (!hasRow(index))
         return {};
-    const Row& row = m_rows.at(index.row());
-    const PlanEvent& event = row.entry.event;
+    const records::CompletedEntry entry = m_index.entry(index.row());
+    const PlanEvent& event = entry.event;
     switch (role) {
     case EventIdRole:
         return event.id();
     case TitleRole:
         return event.title();
     case SuffixRole:
-        return records::entrySuffix(row.entry);
+        return records::entrySuffix(entry);
     case IsCheckinRole:
-        return row.entry.checkinDate.has_value();
+        return entry.checkinDate.has_value();
     case CheckinDateRole:
-        return row.entry.checkinDate.value_or(QDateTime());
+        return entry.checkinDate.value_or(QDateTime());
     case StripeColorRole:
         return QColor::fromRgba(records::stripeColor(event));
     case HeadingRole:
-        return row.heading;
+        return records::dayHeading(m_index.day(index.row()));
     default:
         return {};
     }

@@ -1,12 +1,13 @@
 #pragma once
 
 #include "app/controls/store_list_model.h"
-#include "viewrules/completed_tasks_rules.h"
+#include "viewrules/completed_index.h"
 
 #include <QtQml/qqmlregistration.h>
 
 // The completed tasks tab: one row per completed task or habit check-in, newest day first, each
-// with its day's heading for the view's sections. "Now" is read at each rebuild.
+// with its day's heading for the view's sections. "Now" is read at each rebuild. Rows come a
+// few days at a time as the view scrolls towards the end (fetchMore), each made when read.
 class CompletedTasksModel : public StoreListModel
 {
     Q_OBJECT
@@ -29,16 +30,15 @@ public:
 
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+    // Rows handed out at once, rounded up to whole days: more than a window shows.
+    static constexpr qsizetype kBatch = 50;
 
 private:
-    struct Row
-    {
-        records::CompletedEntry entry;
-        QString heading;
-    };
-
-    int rows() const override { return int(m_rows.size()); }
+    int rows() const override { return int(m_index.ordered()); }
     void reload(ProviderScope& scope) override;
 
-    QList<Row> m_rows;
+    records::CompletedIndex m_index;
 };

@@ -1,26 +1,33 @@
 import QtQuick
+import QtQuick.Templates as T
 import Orvelle
 
-// "+N" over a crowded hour: how many of the cards starting in it lie under the drawn ones.
-Rectangle {
+// "+N" in the last lane of a crowded group, where its left-out cards begin; a click lists them.
+T.AbstractButton {
     id: badge
 
     property int count
 
-    width: label.implicitWidth + 16
-    height: 22
-    radius: 11
-    color: AppTheme.secondaryContainer
-    border.width: 1
-    border.color: AppTheme.withAlpha(AppTheme.outline, 0.2)
+    hoverEnabled: true
+    implicitWidth: implicitContentWidth + 16
+    implicitHeight: 22
+    text: "+" + count
 
-    Text {
-        id: label
+    contentItem: Text {
         objectName: "hiddenCardsLabel"
-        anchors.centerIn: parent
-        text: "+" + badge.count
+        text: badge.text
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
         font.pixelSize: 12
         font.weight: Font.Medium
         color: AppTheme.onSecondaryContainer
+    }
+
+    background: Rectangle {
+        radius: 11
+        color: badge.hovered ? Qt.darker(AppTheme.secondaryContainer, AppTheme.dark ? 0.8 : 1.06)
+                             : AppTheme.secondaryContainer
+        border.width: 1
+        border.color: AppTheme.withAlpha(AppTheme.outline, 0.2)
     }
 }

@@ -2,7 +2,7 @@ import QtQuick
 import Orvelle
 
 // One event on the timeline, placed by its model row; inset 6 from the left and 2 from the
-// top and bottom of its place. Cards neither react to taps nor drag.
+// top and bottom of its place, as wide as its lane. Cards neither react to taps nor drag.
 Rectangle {
     id: card
 

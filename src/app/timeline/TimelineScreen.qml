@@ -6,7 +6,8 @@ import QtQuick.Controls
 import Orvelle
 
 // The third tab: the selected day as 24 hour rows of 80 px with the day's events laid over
-// them. The model decides which cards there are and where; this screen draws them.
+// them, and today's current time as a line. The model decides which cards there are, where
+// and in which lane; this screen draws them.
 Rectangle {
     id: screen
 
@@ -64,6 +65,15 @@ Rectangle {
                 width: timelineView.width
                 height: 24 * cards.hourHeight
 
+                // Cards lie right of the labels' rule and 12 px short of the right edge; the
+                // cards of an overlap group share that width in equal lanes.
+                function laneWidth(lanes) {
+                    return (width - 61 - 12) / lanes
+                }
+                function laneX(lane, lanes) {
+                    return 61 + lane * laneWidth(lanes)
+                }
+
                 Repeater {
                     model: 24
                     HourRow {
@@ -86,28 +96,67 @@ Rectangle {
                                                           / hourHeight) + 4)
                     }
                     TimelineCard {
+                        required property int lane
+                        required property int lanes
                         objectName: "card_" + eventId
-                        x: 61 + 6
-                        width: timeline.width - x - 12
+                        x: timeline.laneX(lane, lanes) + 6
+                        width: timeline.laneWidth(lanes) - 6
                     }
                 }
 
                 Repeater {
-                    model: cards.hiddenCounts
+                    model: cards.overflows
                     HiddenCardsBadge {
                         required property int index
-                        required property int modelData
+                        required property var modelData
                         objectName: "hiddenCards_" + index
-                        visible: modelData > 0
-                        count: modelData
-                        x: timeline.width - width - 16
-                        y: index * cards.hourHeight + 6
+                        count: modelData.count
+                        x: timeline.laneX(modelData.lane, modelData.lanes) + 6
+                        y: modelData.top + 2
+                        width: Math.min(implicitWidth, timeline.laneWidth(modelData.lanes) - 6)
+                        onClicked: {
+                            hiddenEvents.events = cards.hiddenEvents(index)
+                            const below = mapToItem(screen, 0, height + 4)
+                            hiddenEvents.x = Math.min(below.x, screen.width - hiddenEvents.width - 8)
+                            hiddenEvents.y = Math.min(below.y, screen.height - hiddenEvents.height - 8)
+                            hiddenEvents.open()
+                        }
+                    }
+                }
+
+                // Today's current time, across the cards.
+                Rectangle {
+                    objectName: "nowLine"
+                    visible: cards.showsNow
+                    x: 61 - height
+                    y: cards.nowTop - height / 2
+                    width: timeline.width - x - 12
+                    height: 2
+                    color: AppTheme.error
+                    // A dot on the labels' rule.
+                    Rectangle {
+                        anchors.verticalCenter: parent.verticalCenter
+                        x: 61 - parent.x - width / 2
+                        width: 8
+                        height: 8
+                        radius: 4
+                        color: parent.color
                     }
                 }
             }
         }
     }
 
+    HiddenEventsPopup {
+        id: hiddenEvents
+        objectName: "hiddenEvents"
+        onEventChosen: eventId => editDialog.openFor(eventId)
+    }
+    EventEditDialog {
+        id: editDialog
+        objectName: "editDialog"
+        calendarForm: false
+    }
     DatePickerDialog {
         id: datePicker
         objectName: "datePicker"

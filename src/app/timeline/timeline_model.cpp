@@ -13,21 +13,43 @@
 
 TimelineModel::TimelineModel(QObject* parent)
     : StoreListModel(Follows::StoreAndSelectedDay, parent)
-{}
+{
+    m_clockTimer.setSingleShot(true);
+    connect(&m_clockTimer, &QTimer::timeout, this, &TimelineModel::followClock);
+}
 
 void TimelineModel::reload(ProviderScope& scope)
 {
-    const QDateTime s = scope.selectedDate().value();
-    m_drawn =
-        timeline::drawnCards(timeline::cards(planEventsOn(s), s, dayrules::day(scope.clock()())));
+    m_day = scope.selectedDate().value();
+    m_layout = timeline::layOut(
+        timeline::cards(planEventsOn(m_day), m_day, dayrules::day(scope.clock()())));
     m_rows = rowsInWindow();
+}
+
+void TimelineModel::reloaded(ProviderScope&)
+{
+    emit overflowsChanged();
+    followClock();
+}
+
+void TimelineModel::followClock()
+{
+    const QDateTime now = scope()->clock()();
+    const std::optional<int> minutes = timeline::nowMinutes(now, m_day);
+    if (minutes != m_nowMinutes) {
+        m_nowMinutes = minutes;
+        emit nowChanged();
+    }
+    // Just past the next whole minute, so the line never lags a minute behind.
+    const int intoMinute = now.time().second() * 1000 + now.time().msec();
+    m_clockTimer.start(60 * 1000 - intoMinute + 1);
 }
 
 QList<int> TimelineModel::rowsInWindow() const
 {
     QList<int> rows;
-    for (int i = 0; i < m_drawn.cards.size(); ++i) {
-        if (m_drawn.cards[i].place.reaches(m_firstHour, m_lastHour))
+    for (int i = 0; i < m_layout.cards.size(); ++i) {
+        if (m_layout.cards[i].place.reaches(m_firstHour, m_lastHour))
             rows.append(i);
     }
     return rows;
@@ -87,9 +109,39 @@ void TimelineModel::followWindow()
         emit countChanged();
 }
 
-QList<int> TimelineModel::hiddenCounts() const
+QVariantList TimelineModel::overflows() const
 {
-    return QList<int>(m_drawn.hiddenPerHour.begin(), m_drawn.hiddenPerHour.end());
+    QVariantList result;
+    for (const timeline::Overflow& overflow : m_layout.overflows) {
+        result.append(QVariantMap{{QStringLiteral("top"), overflow.place.top()},
+                                  {QStringLiteral("height"), overflow.place.height()},
+                                  {QStringLiteral("lane"), overflow.lane},
+                                  {QStringLiteral("lanes"), overflow.lanes},
+                                  {QStringLiteral("count"), overflow.cards.size()}});
+    }
+    return result;
+}
+
+QVariantList TimelineModel::hiddenEvents(int overflow) const
+{
+    if (overflow < 0 || overflow >= m_layout.overflows.size())
+        return {};
+    QVariantList result;
+    for (const timeline::Card& card : m_layout.overflows[overflow].cards) {
+        result.append(QVariantMap{
+            {QStringLiteral("eventId"), card.event.id()},
+            {QStringLiteral("title"), card.event.title()},
+            {QStringLiteral("detail"), timeline::detailLine(card.event, m_day, false)},
+            {QStringLiteral("quadrantColor"), fillOf(card.event)},
+            {QStringLiteral("done"), card.done},
+        });
+    }
+    return result;
+}
+
+QColor TimelineModel::fillOf(const PlanEvent& event) const
+{
+    return QColor::fromRgba(quadrant::fillColor(quadrant::of(event), m_dark));
 }
 
 void TimelineModel::setDark(bool dark)
@@ -118,7 +170,7 @@ QVariant TimelineModel::data(const QModelIndex& index, int role) const
 {
     if (!hasRow(index))
         return {};
-    const timeline::Card& card = m_drawn.cards[m_rows[index.row()]];
+    const timeline::Card& card = m_layout.cards[m_rows[index.row()]];
     switch (role) {
     case EventIdRole:
         return card.event.id();
@@ -141,7 +193,11 @@ QVariant TimelineModel::data(const QModelIndex& index, int role) const
     case IsHabitRole:
         return card.event.isHabit();
     case QuadrantColorRole:
-        return QColor::fromRgba(quadrant::fillColor(quadrant::of(card.event), m_dark));
+        return fillOf(card.event);
+    case LaneRole:
+        return card.lane;
+    case LanesRole:
+        return card.lanes;
     default:
         return {};
     }
@@ -161,5 +217,7 @@ QHash<int, QByteArray> TimelineModel::roleNames() const
         {IsCountdownRole, "isCountdown"},
         {IsHabitRole, "isHabit"},
         {QuadrantColorRole, "quadrantColor"},
+        {LaneRole, "lane"},
+        {LanesRole, "lanes"},
     };
 }

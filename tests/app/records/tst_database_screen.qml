@@ -265,6 +265,29 @@ Item {
             tryCompare(screen.records.completedTasks, "count", 1)
         }
 
+        // A long history shows its newest days first and the older ones as the wheel reaches
+        // them, in order, down to the oldest.
+        function test_longHistoryComesAsItScrolls() {
+            const days = 60
+            for (let d = 0; d < days; ++d) {
+                for (let k = 0; k < 2; ++k)
+                    QmlTestFixture.addEvent({ title: "T" + d + "-" + k, isCompleted: true,
+                                              startTime: new Date(2025, 0, 1 + d, 9 + k, 0) })
+            }
+            show(0)
+            const view = findChild(screen, "completedView")
+            verify(view.count > 0 && view.count < 2 * days)
+            compare(rowOf("completedView", 0).title, "T" + (days - 1) + "-0")
+            // Turned until the last rows came, however slowly the machine draws.
+            tryVerify(() => {
+                mouseWheel(view, view.width / 2, view.height / 2, 0, -480)
+                return view.count === 2 * days && view.atYEnd
+            }, 60000)
+            const last = rowOf("completedView", 2 * days - 1)
+            compare(last.title, "T0-1")
+            compare(last.ListView.section, "2025年01月01日")
+        }
+
         function test_deleteCompletedTaskAfterConfirmation() {
             const taskId = QmlTestFixture.addEvent({
                 title: "Old", isImportant: true, isUrgent: false, isCompleted: true

@@ -129,38 +129,92 @@ Item {
             compare(card(urgentId).quadrantColor.toString(), "#5b4a14")
         }
 
-        // A crowded hour draws its top cards and counts the rest; hours far out of sight have
-        // no cards until they are scrolled to.
-        function test_crowdedAndDistantHours() {
-            const nine = []
-            for (let i = 0; i < 12; ++i)
-                nine.push(QmlTestFixture.addEvent({ title: "会" + i,
-                                                    startTime: new Date(2025, 2, 10, 9, i),
-                                                    endTime: new Date(2025, 2, 10, 10, 0) }))
+        // Overlapping cards stand side by side, each as wide as its lane; a lone card keeps
+        // the whole width.
+        function test_overlappingCardsShareTheWidth() {
+            const early = QmlTestFixture.addEvent({ title: "早", startTime: new Date(2025, 2, 10, 8, 50),
+                                                    endTime: new Date(2025, 2, 10, 9, 30) })
+            const late = QmlTestFixture.addEvent({ title: "晚", startTime: new Date(2025, 2, 10, 9, 0),
+                                                   endTime: new Date(2025, 2, 10, 10, 0) })
+            const alone = QmlTestFixture.addEvent({ title: "独", startTime: new Date(2025, 2, 10, 6, 0),
+                                                    endTime: new Date(2025, 2, 10, 7, 0) })
+            show()
+            tryVerify(() => card(early) !== null && card(late) !== null && card(alone) !== null)
+            const width = findChild(screen, "timeline").width
+            compare(card(alone).x, 67)
+            compare(card(alone).width, width - 67 - 12)
+            compare(card(early).x, 67)
+            verify(card(early).x + card(early).width < card(late).x)
+            compare(card(late).x + card(late).width, width - 12)
+            compare(card(early).width, card(late).width)
+        }
+
+        // A group needing more lanes than there are draws the earliest cards and a "+N" badge
+        // where the rest begin; it lists them and each opens its editor. Hours far out of
+        // sight have no cards until they are scrolled to.
+        function test_crowdedGroupAndDistantHours() {
+            const crowd = []
+            for (let i = 0; i < 6; ++i)
+                crowd.push(QmlTestFixture.addEvent({ title: "会" + i,
+                                                    startTime: new Date(2025, 2, 10, 6, i * 5),
+                                                    endTime: new Date(2025, 2, 10, 7, 0) }))
             const lateId = QmlTestFixture.addEvent({ title: "晚",
                                                      startTime: new Date(2025, 2, 10, 23, 0) })
             show()
-            tryVerify(() => card(nine[11]) !== null)
-            for (let i = 0; i < 4; ++i)
-                compare(card(nine[i]), null)
-            for (let i = 4; i < 12; ++i)
-                verify(card(nine[i]) !== null)
-            const badge = findChild(screen, "hiddenCards_9")
-            verify(badge.visible)
-            compare(findChild(badge, "hiddenCardsLabel").text, "+4")
-            verify(!findChild(screen, "hiddenCards_10").visible)
-            compare(card(lateId), null)
+            tryVerify(() => card(crowd[2]) !== null)
+            for (let i = 3; i < 6; ++i)
+                compare(card(crowd[i]), null)
+            const badge = findChild(screen, "hiddenCards_0")
+            verify(badge && badge.visible)
+            compare(findChild(badge, "hiddenCardsLabel").text, "+3")
+            compare(badge.y, 6 * 80 + 15 * 80 / 60 + 2)
+            verify(badge.x > card(crowd[2]).x + card(crowd[2]).width)
+            compare(findChild(screen, "hiddenCards_1"), null)
 
+            mouseClick(badge)
+            const popup = findChild(screen, "hiddenEvents")
+            tryVerify(() => popup.opened)
+            const list = findChild(popup.contentItem, "hiddenEventsList")
+            compare(list.count, 3)
+            tryVerify(() => findChild(list, "hiddenEvent_1") !== null)
+            const second = findChild(list, "hiddenEvent_1")
+            compare(second.modelData.title, "会4")
+            compare(second.modelData.detail, "06:20 - 07:00")
+            mouseClick(second)
+            const editor = findChild(screen, "editDialog")
+            tryVerify(() => editor.opened)
+            verify(!popup.visible)
+            compare(editor.model.title, "会4")
+            editor.close()
+            tryVerify(() => !editor.visible)
+
+            compare(card(lateId), null)
             const view = findChild(screen, "timelineView")
             view.contentY = view.contentHeight - view.height
             tryVerify(() => card(lateId) !== null)
             compare(card(lateId).y, 23 * 80 + 2)
-            compare(card(nine[11]), null)
+            compare(card(crowd[0]), null)
             view.contentY = 0
-            tryVerify(() => card(nine[11]) !== null)
+            tryVerify(() => card(crowd[0]) !== null)
             compare(card(lateId), null)
-            for (let i = 4; i < 12; ++i)
-                verify(card(nine[i]) !== null)
+        }
+
+        // The line stands at the current minute on today only and moves with the clock.
+        function test_nowLineFollowsTheClock() {
+            // Just before a whole minute, so the line's next look at the clock comes at once.
+            QmlTestFixture.now = new Date(2025, 2, 10, 9, 0, 59, 900)
+            show()
+            const line = findChild(screen, "nowLine")
+            verify(line.visible)
+            compare(line.y + line.height / 2, 9 * 80)
+            QmlTestFixture.now = new Date(2025, 2, 10, 14, 30, 59, 900)
+            tryCompare(line, "y", 14.5 * 80 - line.height / 2, 5000)
+            SelectedDateProvider.value = new Date(2025, 2, 11)
+            tryVerify(() => !line.visible)
+            // Past midnight the next day is today.
+            QmlTestFixture.now = new Date(2025, 2, 11, 0, 10, 59, 900)
+            tryVerify(() => line.visible, 5000)
+            compare(line.y + line.height / 2, 10 * 80 / 60)
         }
 
         function test_headerButtons() {
