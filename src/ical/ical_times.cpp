@@ -51,8 +51,8 @@ QString offsetText(int seconds)
 
 QTimeZone zoneNamed(const QByteArray& id)
 {
-    if (QTimeZone::isTimeZoneIdAvailable(id))
-        return QTimeZone(id);
+    if (const QTimeZone zone(id); zone.isValid())
+        return zone;
     // Clients on Windows name zones by their Windows names.
     const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(id);
     return iana.isEmpty() ? QTimeZone() : QTimeZone(iana);
@@ -89,7 +89,7 @@ QString localZoneId()
     const int at = id.indexOf("zoneinfo/");
     if (at >= 0)
         id = id.mid(at + 9);
-    return QTimeZone::isTimeZoneIdAvailable(id) ? QString::fromUtf8(id) : QString();
+    return !id.isEmpty() && QTimeZone(id).isValid() ? QString::fromUtf8(id) : QString();
 }
 
 bool isWritable(const QDateTime& value)

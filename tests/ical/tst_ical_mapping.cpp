@@ -91,6 +91,8 @@ private slots:
     void everyFieldSurvivesARoundTrip_data();
     void everyFieldSurvivesARoundTrip();
     void writesWhatOtherCalendarsRead();
+    void namesTheLocalZone_data();
+    void namesTheLocalZone();
     void readsOtherClients_data();
     void readsOtherClients();
     void keepsWhatItDoesNotMap();
@@ -257,6 +259,36 @@ void TestIcalMapping::writesWhatOtherCalendarsRead()
         QVERIFY2(ics.contains(line), qPrintable(line));
     // Exact seconds and unrepeated hours need no instant of their own.
     QVERIFY(!ics.contains(u"X-ORVELLE-INSTANT"_s));
+}
+
+void TestIcalMapping::namesTheLocalZone_data()
+{
+    QTest::addColumn<QByteArray>("tz");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("by name") << QByteArray("Asia/Shanghai")
+                             << u"DTSTART;TZID=Asia/Shanghai:20260301T090000"_s;
+    // How the app pins the system's zone.
+    QTest::newRow("by its file") << QByteArray(":/usr/share/zoneinfo/America/New_York")
+                                 << u"DTSTART;TZID=America/New_York:20260301T090000"_s;
+    QTest::newRow("by a rule") << QByteArray("<+03>-3")
+                               << u"DTSTART;TZID=<+03>-3:20260301T090000"_s;
+    QTest::newRow("a file without a zone name: floating")
+        << QByteArray(":/nonexistent/zone") << u"DTSTART:20260301T090000"_s;
+}
+
+void TestIcalMapping::namesTheLocalZone()
+{
+    QFETCH(QByteArray, tz);
+    QFETCH(QString, start);
+    LocalZone inZone(tz.constData());
+    const PlanEvent event({.title = u"t"_s, .startTime = local(2026, 3, 1, 9, 0)});
+    QString error;
+    const auto text = ical::writeCalendar({event}, kStamp, &error);
+    QVERIFY2(text, qPrintable(error));
+    const QString ics = unfolded(*text);
+    QVERIFY2(ics.contains(u"\n"_s + start + u"\n"_s), qPrintable(ics));
+    QCOMPARE(ics.contains(u"BEGIN:VTIMEZONE"_s), start.contains(u"TZID"_s));
+    QCOMPARE(json(readBack(*text).value(0, event)), json(event));
 }
 
 void TestIcalMapping::readsOtherClients_data()
