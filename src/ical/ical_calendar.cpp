@@ -84,7 +84,7 @@ public:
         for (icalcomponent* sub = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
              sub; sub = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
             if (isItem)
-                m_next += 1; // an alarm or other part of an item holds no item
+                m_next += countOf(sub); // an alarm or other part of an item holds no item
             else if (!read(sub, items, error))
                 return false;
         }
@@ -92,6 +92,15 @@ public:
     }
 
 private:
+    static int countOf(icalcomponent* component)
+    {
+        int count = 1;
+        for (icalcomponent* sub = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
+             sub; sub = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
+            count += countOf(sub);
+        return count;
+    }
+
     icalcomponent* m_calendar;
     QList<int> m_beginLines;
     int m_next = 0;

@@ -417,9 +417,11 @@ void TestIcalMapping::refusesMalformedText_data()
         << QByteArray(" X\r\n") << 1 << u"a folded line continues no line"_s;
     QTest::newRow("bad date-time") << head + "SUMMARY:a\r\nDUE:2026x\r\n" + tail << 6 << u"DUE"_s;
     QTest::newRow("not UTF-8") << head + "SUMMARY:caf\xe9\r\n" + tail << 5 << u"not UTF-8"_s;
-    QTest::newRow("UID too long") << "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:" +
-                                         QByteArray(256, 'u') + "\r\n" + tail
-                                  << 2 << u"UID is longer than 255 UTF-8 bytes"_s;
+    // Named by the line of its component, past another one's alarm.
+    QTest::newRow("UID too long")
+        << head + "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT5M\r\nEND:VALARM\r\n" +
+               "END:VTODO\r\nBEGIN:VTODO\r\nUID:" + QByteArray(256, 'u') + "\r\n" + tail
+        << 10 << u"UID is longer than 255 UTF-8 bytes"_s;
     QTest::newRow("bad Orvelle value") << head + "X-ORVELLE-SORT-ORDER:first\r\n" + tail << 3
                                        << u"X-ORVELLE-SORT-ORDER must be an integer"_s;
     QTest::newRow("bad check-in day")
