@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -518,6 +519,29 @@ private slots:
                      "c-countdown,考试,,,,false,true,false,0,false,,,true,2025-06-01T01:00:00Z",
                      "",
                  }));
+
+        // Python's csv module, a reader of its own, finds the same rows and titles, a line
+        // break and a comma in one included (Debian's Python: another may come first on PATH).
+        storeEvent(source.path(), PlanEvent({.id = QString("d"), .title = "两行\r\n第二行, 逗号"}));
+        QTemporaryDir files;
+        const QString file = files.filePath("plan.csv");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(cli({"export", "--format", "csv", "--documents", source.path()}).out);
+        out.close();
+        QProcess python;
+        python.start("/usr/bin/python3",
+                     {"-c",
+                      "import csv, sys\n"
+                      "rows = csv.DictReader(open(sys.argv[1], encoding='utf-8-sig', newline=''))\n"
+                      "sys.stdout.write('\\x1e'.join('|'.join([r['id'], r['title'], r['isHabit']])"
+                      " for r in rows))",
+                      file});
+        QVERIFY(python.waitForFinished(60000));
+        QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+        QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).split(QChar(0x1e)),
+                 QStringList({"a-habit|晨跑|true", "b-task|写报告 \"季度\"|false",
+                              "c-countdown|考试|false", "d|两行\r\n第二行, 逗号|false"}));
     }
 
     void usageErrorsExitTwo()

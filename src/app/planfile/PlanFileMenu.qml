@@ -41,6 +41,7 @@ IconButton {
         id: exportDialog
         title: "导出"
         fileMode: FileDialog.SaveFile
+        currentFolder: model.folder
         nameFilters: ["iCalendar (*.ics)", "CSV (*.csv)"]
         defaultSuffix: selectedNameFilter.index === 1 ? "csv" : "ics"
         onAccepted: model.exportTo(selectedFile, selectedNameFilter.index === 1 ? PlanFileModel.Csv
@@ -51,6 +52,7 @@ IconButton {
         id: importDialog
         title: "导入"
         fileMode: FileDialog.OpenFile
+        currentFolder: model.folder
         nameFilters: ["iCalendar (*.ics)"]
         onAccepted: model.importFrom(selectedFile)
     }

@@ -4,6 +4,7 @@
 #include "ical/plan_csv.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
+#include "services/app_paths.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -104,6 +105,11 @@ void PlanFileModel::importFrom(const QUrl& file)
                 self->finish(QStringLiteral("无法导入：%1").arg(outcome.error));
         });
     });
+}
+
+QUrl PlanFileModel::folder() const
+{
+    return QUrl::fromLocalFile(appDocumentsDirectory());
 }
 
 void PlanFileModel::applyImport(const QList<PlanEvent>& events)

@@ -16,6 +16,8 @@ class PlanFileModel : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // Where the file dialogs open: the documents folder, beside Orvelle's own files.
+    Q_PROPERTY(QUrl folder READ folder CONSTANT)
 public:
     enum Format
     {
@@ -33,6 +35,7 @@ public:
     Q_INVOKABLE void importFrom(const QUrl& file);
 
     bool busy() const { return m_busy; }
+    QUrl folder() const;
 
 signals:
     void busyChanged();
