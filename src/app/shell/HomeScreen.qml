@@ -60,4 +60,11 @@ Item {
             onTabChosen: index => home.selectTab(index)
         }
     }
+
+    AppShortcuts {
+        objectName: "appShortcuts"
+        currentIndex: home.currentIndex
+        inputBar: inputBarSlot.item as SmartInputBar
+        onTabRequested: index => home.selectTab(index)
+    }
 }

@@ -34,6 +34,7 @@ Rectangle {
                 objectName: "todayButton"
                 iconName: "today"
                 toolTipText: "回到今天"
+                shortcut: "today"
                 onClicked: SelectedDateProvider.selectToday()
             }
             IconButton {
