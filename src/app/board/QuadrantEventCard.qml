@@ -179,9 +179,11 @@ Item {
         }
     }
 
+    // On the card's edge: the list clips anything outside it.
     FocusRing {
         anchors.fill: body
-        radius: body.radius + 3
+        anchors.margins: 0
+        radius: body.radius
         shown: card.activeFocus
     }
 

@@ -99,6 +99,21 @@ T.Dialog {
         // Buttons take Enter themselves; from anywhere else in the content it accepts.
         Keys.onReturnPressed: dialog.acceptByKey()
         Keys.onEnterPressed: dialog.acceptByKey()
+        // Arrows and Page Up/Down that no field takes scroll a long content.
+        Keys.onUpPressed: scrollBy(-40)
+        Keys.onDownPressed: scrollBy(40)
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_PageUp)
+                scrollBy(-height)
+            else if (event.key === Qt.Key_PageDown)
+                scrollBy(height)
+            else
+                return
+            event.accepted = true
+        }
+        function scrollBy(dy) {
+            contentY = Math.max(0, Math.min(contentY + dy, contentHeight - height))
+        }
 
         Column {
             id: body

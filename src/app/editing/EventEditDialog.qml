@@ -58,14 +58,14 @@ AppDialog {
         color: AppTheme.onSurfaceVariant
     }
 
-    CheckBox {
+    AppCheckBox {
         objectName: "importantBox"
         text: "重要"
         checked: edit.important
         onToggled: edit.important = checked
     }
 
-    CheckBox {
+    AppCheckBox {
         objectName: "urgentBox"
         text: "紧急"
         checked: edit.urgent

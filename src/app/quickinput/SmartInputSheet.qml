@@ -112,13 +112,13 @@ T.Drawer {
 
             Row {
                 spacing: 16
-                CheckBox {
+                AppCheckBox {
                     objectName: "importantBox"
                     text: "重要"
                     checked: values.important
                     onToggled: values.important = checked
                 }
-                CheckBox {
+                AppCheckBox {
                     objectName: "urgentBox"
                     text: "紧急"
                     checked: values.urgent

@@ -156,6 +156,13 @@ Item {
             verify(texts.indexOf("重做：Ctrl+Shift+Z / Ctrl+Y") >= 0, texts)
             verify(texts.indexOf("搜索：Ctrl+F") >= 0, texts)
             verify(texts.indexOf("数据：Ctrl+5") >= 0, texts)
+            // The sheet is longer than the window: the keys scroll it.
+            verify(sheet.flickable.contentHeight > sheet.flickable.height)
+            keyClick(Qt.Key_PageDown)
+            verify(sheet.flickable.contentY > 0)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_PageUp)
+            compare(sheet.flickable.contentY, 0)
             keyClick(Qt.Key_Escape)
             tryVerify(() => !sheet.visible)
         }
