@@ -58,6 +58,7 @@ Rectangle {
             ComboBox {
                 id: modelPicker
                 objectName: "modelPicker"
+                Accessible.name: "模型"
                 flat: true
                 font.pixelSize: 12
                 Material.foreground: AppTheme.primary

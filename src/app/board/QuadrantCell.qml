@@ -27,6 +27,7 @@ Item {
     signal dragMoved(point scenePoint)
     signal dragEnded(bool dropIt)
     signal editRequested(string eventId)
+    signal deleteRequested(string eventId)
     // The list scrolled under a carried card that did not move.
     signal scrolledUnderDrag()
 
@@ -103,6 +104,8 @@ Item {
             // A model reset (every store change) puts the list back at the top. The list does
             // that after this cell hears of the reset, so the old place is restored a moment later.
             property real keptContentY: 0
+            // The card the keyboard was on: it gets the focus back when the reset makes it anew.
+            property string keptFocusId: ""
             Connections {
                 target: cellModel
                 function onModelAboutToBeReset() {
@@ -158,6 +161,12 @@ Item {
                 onDragEnded: dropIt => quadrantCell.dragEnded(dropIt)
                 onEditRequested: eventId => quadrantCell.editRequested(eventId)
                 onDoneToggled: eventId => cellModel.toggleDone(eventId)
+                onDeleteRequested: eventId => quadrantCell.deleteRequested(eventId)
+                onActiveFocusChanged: if (activeFocus) list.keptFocusId = eventId
+                Component.onCompleted: {
+                    if (list.activeFocus && list.keptFocusId === eventId)
+                        forceActiveFocus(Qt.TabFocusReason)
+                }
                 onDropHovered: (eventId, hovered) => {
                     if (hovered)
                         quadrantCell.hoveredCardId = eventId

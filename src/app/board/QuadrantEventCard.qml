@@ -4,7 +4,8 @@ import QtQuick.Controls
 import Orvelle
 
 // One event of a quadrant cell. Press and hold for 500 ms to carry it; drop another event on
-// it to put that event right before it. The cell and the board act on what it signals.
+// it to put that event right before it. Focused by Tab: Enter opens it, Space toggles it and
+// Delete asks to delete it. The cell and the board act on what it signals.
 Item {
     id: card
 
@@ -25,6 +26,7 @@ Item {
     signal dragEnded(bool dropIt)
     signal editRequested(string eventId)
     signal doneToggled(string eventId)
+    signal deleteRequested(string eventId)
     // A carried event came over this card or left it; one was dropped on it.
     signal dropHovered(string eventId, bool hovered)
     signal eventDropped(string draggedId, string targetId)
@@ -32,6 +34,20 @@ Item {
     objectName: "card_" + title
     height: body.height + 10
     opacity: carried ? 0.5 : 1
+
+    activeFocusOnTab: true
+    Accessible.role: Accessible.ListItem
+    Accessible.name: title
+    Accessible.description: (done ? "已完成 " : "") + timeText + (location !== "" ? " " + location : "")
+    Accessible.onPressAction: editRequested(eventId)
+    Keys.onReturnPressed: editRequested(eventId)
+    Keys.onEnterPressed: editRequested(eventId)
+    Keys.onSpacePressed: doneToggled(eventId)
+    Keys.onDeletePressed: deleteRequested(eventId)
+    onActiveFocusChanged: {
+        if (activeFocus && ListView.view)
+            ListView.view.positionViewAtIndex(index, ListView.Contain)
+    }
 
     MouseArea {
         id: press
@@ -94,6 +110,9 @@ Item {
                     objectName: "doneBox"
                     checked: card.done
                     padding: 0
+                    // The card's Space does this for the keyboard.
+                    focusPolicy: Qt.NoFocus
+                    Accessible.name: "完成「" + card.title + "」"
                     // The store decides; the box shows what it publishes.
                     nextCheckState: () => checkState
                     onClicked: card.doneToggled(card.eventId)
@@ -117,6 +136,7 @@ Item {
                     implicitWidth: 32
                     implicitHeight: 32
                     toolTipText: "编辑"
+                    focusPolicy: Qt.NoFocus
                     onClicked: card.editRequested(card.eventId)
                 }
             }
@@ -157,6 +177,14 @@ Item {
                 }
             }
         }
+    }
+
+    // On the card's edge: the list clips anything outside it.
+    FocusRing {
+        anchors.fill: body
+        anchors.margins: 0
+        radius: body.radius
+        shown: card.activeFocus
     }
 
     // The place of insertion, in the gap above the card.

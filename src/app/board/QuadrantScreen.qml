@@ -102,6 +102,7 @@ Rectangle {
             IconButton {
                 iconName: "add"
                 toolTipText: "添加事项"
+                shortcut: "addEvent"
                 onClicked: addDialog.open()
             }
             Item { Layout.fillWidth: true }
@@ -109,6 +110,7 @@ Rectangle {
                 objectName: "todayButton"
                 iconName: "today"
                 toolTipText: "回到今天"
+                shortcut: "today"
                 onClicked: SelectedDateProvider.selectToday()
             }
             IconButton {
@@ -147,6 +149,7 @@ Rectangle {
                     onDragMoved: scenePoint => screen.moveDrag(scenePoint)
                     onDragEnded: dropIt => screen.endDrag(dropIt)
                     onEditRequested: eventId => screen.showEditEventDialog(eventId)
+                    onDeleteRequested: eventId => editDialog.confirmDelete(eventId)
                     onScrolledUnderDrag: screen.recheckDropTarget()
                     quadrant: modelData.quadrant
                     iconName: modelData.icon

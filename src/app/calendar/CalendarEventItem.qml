@@ -5,7 +5,8 @@ import QtQuick.Controls.Material
 import Orvelle
 
 // One event of the selected day's list: the quadrant bar, the check box, the title and pencil
-// that open the edit dialog, the time line and the place.
+// that open the edit dialog, the time line and the place. Focused by Tab: Enter opens it, Space
+// toggles it and Delete asks to delete it.
 Rectangle {
     id: item
 
@@ -18,8 +19,23 @@ Rectangle {
 
     signal doneToggled(string eventId, bool done)
     signal editRequested(string eventId)
+    signal deleteRequested(string eventId)
 
     implicitHeight: body.implicitHeight + 20
+    activeFocusOnTab: true
+    Accessible.role: Accessible.ListItem
+    Accessible.name: title
+    Accessible.description: (done ? "已完成 " : "") + timeText + (location !== "" ? " " + location : "")
+    Accessible.onPressAction: editRequested(eventId)
+    Keys.onReturnPressed: editRequested(eventId)
+    Keys.onEnterPressed: editRequested(eventId)
+    Keys.onSpacePressed: doneToggled(eventId, !done)
+    Keys.onDeletePressed: deleteRequested(eventId)
+
+    FocusRing {
+        radius: item.radius + 3
+        shown: item.activeFocus
+    }
     radius: 14
     color: AppTheme.surface
     border.width: 1
@@ -62,6 +78,8 @@ Rectangle {
                 Layout.preferredWidth: 24
                 Layout.preferredHeight: 24
                 padding: 0
+                focusPolicy: Qt.NoFocus
+                Accessible.name: "完成「" + item.title + "」"
                 checked: item.done
                 Material.accent: AppTheme.primary
                 onToggled: {
@@ -88,6 +106,7 @@ Rectangle {
                 iconSize: 18
                 iconColor: AppTheme.secondary
                 toolTipText: "编辑"
+                focusPolicy: Qt.NoFocus
                 onClicked: item.editRequested(item.eventId)
             }
         }

@@ -87,11 +87,19 @@ Rectangle {
                 spacing: 8
                 visible: dayModel.count > 0
                 model: dayModel
+                // The item the keyboard was on gets the focus back when a change makes it anew.
+                property string keptFocusId: ""
                 delegate: CalendarEventItem {
                     objectName: "item_" + eventId
                     width: dayList.width
                     onDoneToggled: (eventId, done) => dayModel.setDone(eventId, done)
                     onEditRequested: eventId => screen.showEditEventDialog(eventId)
+                    onDeleteRequested: eventId => editDialog.confirmDelete(eventId)
+                    onActiveFocusChanged: if (activeFocus) dayList.keptFocusId = eventId
+                    Component.onCompleted: {
+                        if (dayList.activeFocus && dayList.keptFocusId === eventId)
+                            forceActiveFocus(Qt.TabFocusReason)
+                    }
                 }
             }
             Text {

@@ -115,6 +115,7 @@ Item {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             iconName: "chevron_left"
+            toolTipText: "上一页"
             enabled: calendar.canTurnBack
             onClicked: calendar.turnPage(-1)
         }
@@ -134,6 +135,9 @@ Item {
             height: 28
             radius: 10
             color: AppTheme.withAlpha(AppTheme.primaryContainer, 0.75)
+            Accessible.role: Accessible.Button
+            Accessible.name: calendar.formatButtonText
+            Accessible.onPressAction: calendar.cycleFormat()
             Text {
                 id: formatLabel
                 anchors.centerIn: parent
@@ -154,6 +158,7 @@ Item {
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             iconName: "chevron_right"
+            toolTipText: "下一页"
             enabled: calendar.canTurnForward
             onClicked: calendar.turnPage(1)
         }
@@ -187,6 +192,11 @@ Item {
         objectName: "cell_" + day.getFullYear() + "-" + (day.getMonth() + 1) + "-" + day.getDate()
         width: calendar.width / 7
         height: calendar.rowHeight
+        Accessible.role: Accessible.Button
+        Accessible.name: day.toLocaleDateString(Qt.locale("zh_CN"), "yyyy年M月d日 dddd")
+        Accessible.selectable: selectable
+        Accessible.selected: isSelected
+        Accessible.onPressAction: if (selectable) calendar.tapDay(day)
 
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -287,6 +297,9 @@ Item {
             id: gestures
             objectName: "gestures"
             anchors.fill: parent
+            // Its taps reach the day cells' readers through the cells' own press actions.
+            Accessible.role: Accessible.Table
+            Accessible.name: calendar.title
             property point start
             readonly property real threshold: 24
             onPressed: mouse => start = Qt.point(mouse.x, mouse.y)

@@ -6,6 +6,8 @@ import Orvelle
 // The modal dialog frame: title, content that scrolls when the window is small, and a row of
 // actions ending in the emphasised one. `destructive` turns that action into red text, as in
 // the "删除" confirmations. With closeOnAccept false the owner decides when to accept().
+// By keyboard: the first field has the focus on opening, Tab walks the fields and actions,
+// Enter outside a button acts as the emphasised action and Escape cancels.
 T.Dialog {
     id: dialog
 
@@ -17,6 +19,8 @@ T.Dialog {
     property bool closeOnAccept: true
     property real preferredWidth: 400
     readonly property alias flickable: flick
+    // What has the focus when the dialog opens; by default its first keyboard stop.
+    property Item initialFocusItem: null
 
     property bool wasAccepted: false
 
@@ -25,6 +29,7 @@ T.Dialog {
     signal dismissed()
 
     onAboutToShow: wasAccepted = false
+    onVisibleChanged: if (visible) focusFirstField()
     onAccepted: wasAccepted = true
     onClosed: if (!wasAccepted) dismissed()
 
@@ -91,6 +96,24 @@ T.Dialog {
         clip: contentHeight > height
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: flick.contentHeight > flick.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+        // Buttons take Enter themselves; from anywhere else in the content it accepts.
+        Keys.onReturnPressed: dialog.acceptByKey()
+        Keys.onEnterPressed: dialog.acceptByKey()
+        // Arrows and Page Up/Down that no field takes scroll a long content.
+        Keys.onUpPressed: scrollBy(-40)
+        Keys.onDownPressed: scrollBy(40)
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_PageUp)
+                scrollBy(-height)
+            else if (event.key === Qt.Key_PageDown)
+                scrollBy(height)
+            else
+                return
+            event.accepted = true
+        }
+        function scrollBy(dy) {
+            contentY = Math.max(0, Math.min(contentY + dy, contentHeight - height))
+        }
 
         Column {
             id: body
@@ -135,5 +158,30 @@ T.Dialog {
         acceptClicked()
         if (closeOnAccept)
             accept()
+    }
+
+    function acceptByKey() {
+        if (acceptText !== "" && acceptEnabled)
+            requestAccept()
+    }
+
+    function firstTabStop(item) {
+        for (let i = 0; i < item.children.length; ++i) {
+            const child = item.children[i]
+            if (!child.visible || !child.enabled)
+                continue
+            if (child.activeFocusOnTab)
+                return child
+            const inner = firstTabStop(child)
+            if (inner)
+                return inner
+        }
+        return null
+    }
+
+    // Without a field, the content takes the focus, so that Enter still reaches it.
+    function focusFirstField() {
+        const first = initialFocusItem ?? firstTabStop(body) ?? flick
+        first.forceActiveFocus(Qt.TabFocusReason)
     }
 }

@@ -22,6 +22,7 @@ T.TextField {
     selectedTextColor: AppTheme.onSurface
     placeholderTextColor: AppTheme.withAlpha(AppTheme.onSurfaceVariant, 0.7)
     verticalAlignment: TextInput.AlignVCenter
+    Accessible.name: label !== "" ? label : placeholderText
 
     Text {
         id: labelText

@@ -38,5 +38,9 @@ T.AbstractButton {
              : AppTheme.withAlpha(AppTheme.onSurface, control.hovered ? 0.08 : 0)
         border.width: control.checked ? 0 : 1
         border.color: AppTheme.outlineVariant
+        FocusRing {
+            radius: 10
+            shown: control.visualFocus
+        }
     }
 }

@@ -4,6 +4,7 @@ import Orvelle
 
 // Picks one day between firstDate and lastDate; the initial date is clamped into that range.
 // openWith(initial, first, last) sets the three and opens; datePicked gets a local midnight.
+// On the keyboard the arrows move the day and Page Up/Down the month; the month shown follows.
 AppDialog {
     id: picker
 
@@ -48,8 +49,24 @@ AppDialog {
             selectedDate = Days.dayOf(day)
     }
 
+    // The same day of the month `months` on, or the month's last day when it is shorter.
+    function sameDayInMonth(day, months) {
+        const lastOfMonth = new Date(day.getFullYear(), day.getMonth() + months + 1, 0).getDate()
+        return new Date(day.getFullYear(), day.getMonth() + months,
+                        Math.min(day.getDate(), lastOfMonth))
+    }
+
+    function moveSelection(days, months) {
+        const moved = months !== 0 ? sameDayInMonth(selectedDate, months)
+                                   : Days.addDays(selectedDate, days)
+        selectedDate = Days.clampDay(moved, firstDate, lastDate)
+        shownYear = selectedDate.getFullYear()
+        shownMonth = selectedDate.getMonth()
+    }
+
     title: "选择日期"
     preferredWidth: 360
+    initialFocusItem: grid
     onAccepted: datePicked(Days.dayOf(selectedDate))
     onDismissed: cancelled()
 
@@ -84,12 +101,14 @@ AppDialog {
             IconButton {
                 objectName: "previousMonth"
                 iconName: "chevron_left"
+                toolTipText: "上个月"
                 enabled: picker.canShowPrevious
                 onClicked: picker.showMonth(-1)
             }
             IconButton {
                 objectName: "nextMonth"
                 iconName: "chevron_right"
+                toolTipText: "下个月"
                 enabled: picker.canShowNext
                 onClicked: picker.showMonth(1)
             }
@@ -121,6 +140,22 @@ AppDialog {
         year: picker.shownYear
         month: picker.shownMonth
         spacing: 0
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.Table
+        Accessible.name: Days.monthTitle(picker.shownYear, picker.shownMonth)
+        Keys.onLeftPressed: picker.moveSelection(-1, 0)
+        Keys.onRightPressed: picker.moveSelection(1, 0)
+        Keys.onUpPressed: picker.moveSelection(-7, 0)
+        Keys.onDownPressed: picker.moveSelection(7, 0)
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_PageUp)
+                picker.moveSelection(0, -1)
+            else if (event.key === Qt.Key_PageDown)
+                picker.moveSelection(0, 1)
+            else
+                return
+            event.accepted = true
+        }
         // qmllint: Qt 6.4's MonthGrid gives its delegate context properties, which a bound
         // component refuses, so the delegate reaches the picker by its id from an unbound file.
         // qmllint disable unqualified
@@ -136,6 +171,9 @@ AppDialog {
             enabled: selectable
             implicitWidth: 40
             implicitHeight: 44
+            Accessible.role: Accessible.Button
+            Accessible.name: inMonth ? day.toLocaleDateString(picker.zhLocale, "yyyy年M月d日") : ""
+            Accessible.selected: selected
 
             Rectangle {
                 anchors.centerIn: parent
@@ -148,6 +186,10 @@ AppDialog {
                      : "transparent"
                 border.width: cell.model.today && !cell.selected ? 1 : 0
                 border.color: AppTheme.primary
+                FocusRing {
+                    radius: width / 2 + 3
+                    shown: cell.selected && grid.visualFocus
+                }
             }
             Text {
                 anchors.centerIn: parent

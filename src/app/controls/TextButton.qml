@@ -19,6 +19,9 @@ T.Button {
     bottomPadding: AppTheme.textButtonPaddingV
     font.pixelSize: 14
     font.weight: Font.DemiBold
+    // As on desktop dialogs, Enter presses the focused button (Space does by itself).
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
 
     contentItem: Text {
         text: control.text

@@ -11,6 +11,11 @@ function sameDay(a, b) {
             && a.getDate() === b.getDate()
 }
 
+// The local midnight `days` days after `date` (before, when negative).
+function addDays(date, days) {
+    return new Date(date.getFullYear(), date.getMonth(), date.getDate() + days)
+}
+
 // Negative, zero or positive as day a lies before, on or after day b.
 function compareDays(a, b) {
     return dayOf(a).getTime() - dayOf(b).getTime()

@@ -37,14 +37,14 @@ AppDialog {
         onTextEdited: add.title = text
     }
 
-    CheckBox {
+    AppCheckBox {
         objectName: "importantBox"
         text: "重要"
         checked: add.important
         onToggled: add.important = checked
     }
 
-    CheckBox {
+    AppCheckBox {
         objectName: "urgentBox"
         text: "紧急"
         checked: add.urgent

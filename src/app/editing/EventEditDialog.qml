@@ -19,6 +19,13 @@ AppDialog {
             open()
     }
 
+    // Only the "删除任务" confirmation, as Delete on a focused card asks.
+    function confirmDelete(eventId) {
+        edit.calendarForm = calendarForm
+        if (edit.load(eventId))
+            confirmation.open()
+    }
+
     title: "编辑任务"
     preferredWidth: 440
     closeOnAccept: false
@@ -51,14 +58,14 @@ AppDialog {
         color: AppTheme.onSurfaceVariant
     }
 
-    CheckBox {
+    AppCheckBox {
         objectName: "importantBox"
         text: "重要"
         checked: edit.important
         onToggled: edit.important = checked
     }
 
-    CheckBox {
+    AppCheckBox {
         objectName: "urgentBox"
         text: "紧急"
         checked: edit.urgent
@@ -125,6 +132,9 @@ AppDialog {
 
     AppDialog {
         id: confirmation
+        // The editor's overlay: the confirmation also opens on its own, while the editor is
+        // closed and so in no window.
+        parent: dialog.parent
         title: "删除任务"
         acceptText: "删除"
         destructive: true

@@ -1,7 +1,8 @@
 import QtQuick
 import Orvelle
 
-// A tappable row of a dialog that shows a start or end and opens its picker.
+// A tappable row of a dialog that shows a start or end and opens its picker; a keyboard stop
+// that Enter or Space opens.
 Item {
     id: row
 
@@ -14,12 +15,24 @@ Item {
 
     implicitWidth: parent ? parent.width : 300
     implicitHeight: 48
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: text
+    Accessible.onPressAction: clicked()
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+    Keys.onSpacePressed: clicked()
 
     Rectangle {
         anchors.fill: parent
         radius: AppTheme.buttonRadius
         color: AppTheme.withAlpha(AppTheme.onSurface,
                                   mouse.pressed ? 0.12 : mouse.containsMouse ? 0.06 : 0)
+        FocusRing {
+            anchors.margins: 0
+            radius: parent.radius
+            shown: row.activeFocus
+        }
     }
 
     Row {

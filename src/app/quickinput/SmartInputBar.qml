@@ -76,6 +76,7 @@ Item {
             placeholderTextColor: AppTheme.onSurfaceVariant
             verticalAlignment: TextInput.AlignVCenter
             background: null
+            Accessible.name: "输入任务"
 
             // The template draws no hint of its own.
             Text {

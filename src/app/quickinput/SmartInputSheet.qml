@@ -8,7 +8,8 @@ import Orvelle
 
 // The quick-input bar's confirmation sheet: slides up from the bottom, modal, and shows the
 // parsed title, flags, place and times for review. Dragging it down or tapping outside closes it
-// without adding anything. The bar makes a new sheet for every submission.
+// without adding anything. The bar makes a new sheet for every submission. The title field has
+// the focus on opening; Enter outside a button confirms, Escape closes.
 T.Drawer {
     id: sheet
 
@@ -42,6 +43,8 @@ T.Drawer {
     // Follows the on-screen keyboard where there is one.
     // qmllint: Qt 6.4's own type files give Qt.inputMethod the type QObject, not QInputMethod.
     bottomPadding: 24 + Qt.inputMethod.keyboardRectangle.height // qmllint disable type
+
+    onVisibleChanged: if (visible) titleField.forceActiveFocus(Qt.TabFocusReason)
 
     enter: Transition { SmoothedAnimation { velocity: 5 } }
     exit: Transition { SmoothedAnimation { velocity: 5 } }
@@ -88,6 +91,8 @@ T.Drawer {
             id: column
             width: parent.width
             spacing: 12
+            Keys.onReturnPressed: sheet.confirm()
+            Keys.onEnterPressed: sheet.confirm()
 
             Text {
                 text: "确认任务详情"
@@ -97,6 +102,7 @@ T.Drawer {
             }
 
             AppTextField {
+                id: titleField
                 objectName: "titleField"
                 Layout.fillWidth: true
                 label: "任务名称"
@@ -106,13 +112,13 @@ T.Drawer {
 
             Row {
                 spacing: 16
-                CheckBox {
+                AppCheckBox {
                     objectName: "importantBox"
                     text: "重要"
                     checked: values.important
                     onToggled: values.important = checked
                 }
-                CheckBox {
+                AppCheckBox {
                     objectName: "urgentBox"
                     text: "紧急"
                     checked: values.urgent

@@ -71,6 +71,7 @@ Card {
             objectName: "deleteButton"
             iconName: "delete"
             iconColor: "#8A000000"
+            Accessible.name: "删除倒计时"
             onClicked: card.deleteClicked(card.eventId)
         }
     }

@@ -70,6 +70,7 @@ Rectangle {
             Layout.fillHeight: true
             clip: true
             currentIndex: tabBar.currentIndex
+            Accessible.name: "数据页面"
 
             CompletedTasksList { records: records; snackBar: snackBar }
             HabitStreaksList { records: records }

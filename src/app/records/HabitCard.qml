@@ -81,11 +81,13 @@ Card {
             IconButton {
                 objectName: "editButton"
                 iconName: "edit"
+                Accessible.name: "编辑习惯"
                 onClicked: card.editClicked(card.eventId)
             }
             IconButton {
                 objectName: "deleteButton"
                 iconName: "delete"
+                Accessible.name: "删除习惯"
                 onClicked: card.deleteClicked(card.eventId)
             }
         }

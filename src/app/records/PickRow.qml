@@ -11,6 +11,8 @@ T.AbstractButton {
 
     hoverEnabled: true
     implicitHeight: 48
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     leftPadding: 4
     rightPadding: 4
 
@@ -33,5 +35,10 @@ T.AbstractButton {
     background: Rectangle {
         radius: 8
         color: AppTheme.withAlpha(AppTheme.onSurface, row.down ? 0.12 : row.hovered ? 0.06 : 0)
+        FocusRing {
+            anchors.margins: 0
+            radius: parent.radius
+            shown: row.visualFocus
+        }
     }
 }

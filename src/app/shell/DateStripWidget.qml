@@ -67,6 +67,7 @@ Rectangle {
         from: 0
         to: days.totalDays
         value: days.sliderValue
+        Accessible.name: "滚动日期"
         onMoved: strip.jumpRow(days.moveSlider(value))
 
         // Moving the handle breaks the binding; keep following the row afterwards.
@@ -107,6 +108,13 @@ Rectangle {
             objectName: "dateCell_" + index
             width: days.itemWidth
             height: ListView.view.height
+            // Alt+Left/Right move the day from the keyboard; the cells are for pointers and
+            // screen readers.
+            Accessible.role: Accessible.Button
+            Accessible.name: day.toLocaleDateString(Qt.locale("zh_CN"), "M月d日 dddd")
+            Accessible.selectable: true
+            Accessible.selected: selected
+            Accessible.onPressAction: SelectedDateProvider.value = Days.dayOf(slot.day)
 
             Item {
                 id: box

@@ -70,4 +70,10 @@ Item {
     }
 
     UndoControls { width: parent.width; height: tabFader.height }
+    AppShortcuts {
+        objectName: "appShortcuts"
+        currentIndex: home.currentIndex
+        inputBar: inputBarSlot.item as SmartInputBar
+        onTabRequested: index => home.selectTab(index)
+    }
 }

@@ -1,10 +1,12 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Orvelle
 
 // The five tabs with icons and always-visible labels; the current one sits on an indicator.
+// Each tab is a keyboard stop (Enter or Space chooses it) and tells its Ctrl+digit in its tip.
 Rectangle {
     id: bar
 
@@ -14,6 +16,8 @@ Rectangle {
 
     implicitHeight: 72
     color: AppTheme.surface
+    Accessible.role: Accessible.PageTabList
+    Accessible.name: "标签页"
 
     Rectangle {
         anchors.top: parent.top
@@ -35,6 +39,23 @@ Rectangle {
                 objectName: "tab_" + index
                 Layout.fillWidth: true
                 Layout.fillHeight: true
+                activeFocusOnTab: true
+                Accessible.role: Accessible.PageTab
+                Accessible.name: modelData.label
+                Accessible.selectable: true
+                Accessible.selected: selected
+                Accessible.onPressAction: bar.tabChosen(index)
+                Keys.onReturnPressed: bar.tabChosen(index)
+                Keys.onEnterPressed: bar.tabChosen(index)
+                Keys.onSpacePressed: bar.tabChosen(index)
+                ToolTip.text: KeyboardShortcuts.withKeys(modelData.label, "tab" + (index + 1))
+                ToolTip.visible: mouse.containsMouse || activeFocus
+                ToolTip.delay: 500
+
+                FocusRing {
+                    anchors.margins: 4
+                    shown: tab.activeFocus
+                }
 
                 Rectangle {
                     id: indicator
@@ -64,7 +85,9 @@ Rectangle {
                     color: tab.selected ? AppTheme.onSurface : AppTheme.onSurfaceVariant
                 }
                 MouseArea {
+                    id: mouse
                     anchors.fill: parent
+                    hoverEnabled: true
                     cursorShape: Qt.PointingHandCursor
                     onClicked: bar.tabChosen(tab.index)
                 }

@@ -18,6 +18,10 @@ Rectangle {
     required property bool isHabit
     required property color quadrantColor
 
+    Accessible.role: Accessible.StaticText
+    Accessible.name: title
+    Accessible.description: detail
+
     y: cardTop + 2
     height: cardHeight - 4
     radius: 10

@@ -35,6 +35,7 @@ Rectangle {
                 objectName: "todayButton"
                 iconName: "today"
                 toolTipText: "回到今天"
+                shortcut: "today"
                 onClicked: SelectedDateProvider.selectToday()
             }
             IconButton {

@@ -110,5 +110,27 @@ Item {
             mouseClick(findChild(picker.footer, "acceptButton"))
             compare(pickedSpy.signalArguments[0][0].getTime(), new Date(2025, 3, 2).getTime())
         }
+
+        function test_keysMoveTheDayWithinTheRange_data() {
+            return [
+                { tag: "right", keys: [Qt.Key_Right], picked: new Date(2025, 2, 19) },
+                { tag: "left across a month", keys: [Qt.Key_Up, Qt.Key_Up, Qt.Key_Up, Qt.Key_Left], picked: new Date(2025, 1, 24) },
+                { tag: "down a week", keys: [Qt.Key_Down], picked: new Date(2025, 2, 25) },
+                { tag: "next month keeps the day", keys: [Qt.Key_PageDown], picked: new Date(2025, 3, 18) },
+                { tag: "a short month takes its last day", keys: [Qt.Key_Down, Qt.Key_Down, Qt.Key_Left, Qt.Key_PageUp], picked: new Date(2025, 1, 28) },
+                { tag: "stops at the last day", keys: [Qt.Key_PageDown, Qt.Key_PageDown], picked: new Date(2025, 3, 30) },
+                { tag: "stops at the first day", keys: [Qt.Key_Up, Qt.Key_Up, Qt.Key_Up, Qt.Key_Up], picked: new Date(2025, 1, 20) }
+            ]
+        }
+
+        function test_keysMoveTheDayWithinTheRange(data) {
+            openPicker(new Date(2025, 2, 18), new Date(2025, 1, 20), new Date(2025, 3, 30))
+            for (const key of data.keys)
+                keyClick(key)
+            compare(picker.shownMonth, data.picked.getMonth())
+            keyClick(Qt.Key_Return)
+            compare(pickedSpy.count, 1)
+            compare(pickedSpy.signalArguments[0][0].getTime(), data.picked.getTime())
+        }
     }
 }
