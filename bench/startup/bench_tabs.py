@@ -15,8 +15,10 @@ from plan_dataset import PLANS
 
 TAB_COUNT = 5
 TAB_BAR_HEIGHT = 72
+SEARCH_HEADER_HEIGHT = 52  # the band with the search button above every tab
 DAY_WIDTH = 68  # a date strip cell
-DAY_ROW_Y = 32 + 88 // 2  # below the strip's slider, in the middle of its row of days
+# Below the strip's slider, in the middle of its row of days.
+DAY_ROW_Y = SEARCH_HEADER_HEIGHT + 32 + 88 // 2
 
 # What is clicked, in order: a tab by index, or a day by its distance from the selected one.
 STEPS = [
