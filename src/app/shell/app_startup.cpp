@@ -1,5 +1,6 @@
 #include "app_startup.h"
 
+#include "interface_font.h"
 #include "models/local_zone.h"
 #include "providers/app_boxes.h"
 #include "providers/local_zone_notifier.h"
@@ -13,6 +14,7 @@
 #include "services/quickinput/single_instance.h"
 #include "services/zone_file_watcher.h"
 #include "tray_controller.h"
+#include "window_placement_keeper.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -88,6 +90,7 @@ int runOrvelle(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     installToolkitTranslations(app);
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    useInterfaceFont();
 
     const QString documents = appDocumentsDirectory();
     if (documents.isEmpty())
@@ -133,6 +136,8 @@ int runOrvelle(int argc, char** argv)
                        : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     if (!window)
         return 1;
+    WindowPlacementKeeper placement(*window, *boxes.settings);
+    placement.show();
 
     TrayController tray(window, *LinuxNotificationScheduler::desktop());
     SingleInstanceServer instance(
