@@ -102,8 +102,8 @@ Item {
             type("keys", "draft")
             const sheet = header(home).sheet
             tryCompare(sheet.results, "count", 1)
-            const row = findChild(sheet.contentItem, "result_" + done)
-            verify(row)
+            let row = null
+            tryVerify(() => (row = findChild(sheet.contentItem, "result_" + done)) !== null)
             mouseClick(row)
             checkOpened(home, "周报 Draft", 4, 5)
         }
