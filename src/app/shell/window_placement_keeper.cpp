@@ -52,7 +52,14 @@ void WindowPlacementKeeper::show()
     if (screen)
         m_window.setScreen(screen);
     const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(), m_window.size());
-    m_normalGeometry = fittedGeometry(wanted, available, m_window.size(), kFrameAllowance);
+    // Where the platform knows the frame before the window is shown, its margins count too.
+    m_window.create();
+    const QMargins known = m_window.frameMargins();
+    const QMargins frame(std::max(known.left(), kFrameAllowance.left()),
+                         std::max(known.top(), kFrameAllowance.top()),
+                         std::max(known.right(), kFrameAllowance.right()),
+                         std::max(known.bottom(), kFrameAllowance.bottom()));
+    m_normalGeometry = fittedGeometry(wanted, available, m_window.size(), frame);
     // A small screen must not be held to the window's usual least size.
     m_window.setMinimumSize(m_window.minimumSize().boundedTo(m_normalGeometry.size()));
     m_window.setGeometry(m_normalGeometry);

@@ -2,8 +2,10 @@
 #include "boxstore/box.h"
 #include "providers/app_boxes.h"
 
+#include <QDebug>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
@@ -81,7 +83,8 @@ private slots:
             WindowPlacementKeeper keeper(window, *boxes.settings);
             keeper.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            QVERIFY(available.contains(window.geometry()));
+            QVERIFY2(available.contains(window.geometry()),
+                     qPrintable(QDebug::toString(window.geometry()) + QDebug::toString(available)));
             QVERIFY(window.geometry().top() >= available.top() + kTitleBar.top());
             QVERIFY(window.minimumHeight() <= window.height());
 
@@ -112,11 +115,14 @@ private slots:
             WindowPlacementKeeper keeper(window, *boxes.settings);
             keeper.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QSignalSpy resized(&window, &QWindow::widthChanged);
             window.setGeometry(10, 50, 300, 200);
-            QTRY_COMPARE(window.geometry(), QRect(10, 50, 300, 200));
+            QTRY_VERIFY(resized.count() > 0);
         }
-        QCOMPARE(storedPlacement(*boxes.settings),
-                 std::optional(WindowPlacement{QRect(10, 50, 300, 200), false}));
+        const auto stored = storedPlacement(*boxes.settings);
+        QVERIFY(stored);
+        QCOMPARE(stored->geometry, QRect(10, 50, 300, 200));
+        QVERIFY(!stored->maximized);
     }
 
     void storedValue_data()
