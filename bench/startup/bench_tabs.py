@@ -16,10 +16,12 @@ from plan_dataset import PLANS
 
 TAB_COUNT = 5
 TAB_BAR_HEIGHT = 72
+SEARCH_HEADER_HEIGHT = 52  # the band with the search button above every tab
 DAY_WIDTH = 68  # a date strip cell
-DAY_ROW_Y = 32 + 88 // 2  # below the strip's slider, in the middle of its row of days
+# Below the strip's slider, in the middle of its row of days.
+DAY_ROW_Y = SEARCH_HEADER_HEIGHT + 32 + 88 // 2
 INNER_TAB_COUNT = 3  # the records tab's lists
-INNER_TAB_Y = 16 + 28 + 8 + 48 // 2  # below the records tab's title
+INNER_TAB_Y = SEARCH_HEADER_HEIGHT + 16 + 28 + 8 + 48 // 2  # below the records tab's title
 WHEEL_CLICKS = 40
 WHEEL_DELAY_MS = 40
 

@@ -3,6 +3,7 @@
 #include "boxstore/box.h"
 #include "boxstore/box_content_swap.h"
 #include "models/reminder_settings.h"
+#include "models/window_placement.h"
 #include "plan_event_json.h"
 #include "providers/app_boxes.h"
 #include "providers/theme_mode_provider.h"
@@ -63,6 +64,8 @@ bool readSettings(const box::Value& settings, QList<std::pair<QString, box::Valu
             valid = checkThemeMode(value, &problem);
         } else if (key == reminder_settings::storageKey()) {
             valid = reminder_settings::checkStoredValue(value, &problem);
+        } else if (key == window_placement::storageKey()) {
+            valid = window_placement::checkStoredValue(value, &problem);
         } else {
             *error = QStringLiteral("app_settings: unknown setting \"%1\"").arg(key);
             return false;

@@ -11,6 +11,7 @@
 #include "app/records/completed_tasks_model.h"
 #include "app/records/countdown_list_model.h"
 #include "app/records/habit_streaks_model.h"
+#include "app/search/search_results_model.h"
 #include "app/shell/date_strip_model.h"
 #include "app/timeline/timeline_model.h"
 #include "providers/plan_provider.h"
@@ -197,8 +198,8 @@ void TestListModels::signalsMatchTheRows_data()
         for (const auto& [operation, name] : storeOperations)
             row(model, name, operation, true);
     }
-    // The records tab does not follow the selected day.
-    for (const char* model : {"completed tasks", "habits", "countdowns"}) {
+    // The records tab and the search do not follow the selected day.
+    for (const char* model : {"completed tasks", "habits", "countdowns", "search"}) {
         for (const auto& [operation, name] : storeOperations)
             row(model, name, operation, operation != Operation::ChangeDay);
     }
@@ -273,6 +274,11 @@ Subject TestListModels::subject(const QString& name, ScratchApp& app)
         return {completed(std::make_unique<HabitStreaksModel>()), byTheStore};
     if (name == "countdowns")
         return {completed(std::make_unique<CountdownListModel>()), byTheStore};
+    if (name == "search") {
+        auto model = std::make_unique<SearchResultsModel>();
+        model->setQuery("T");
+        return {completed(std::move(model)), byTheStore};
+    }
     if (name == "reminder settings") {
         auto model = std::make_unique<ReminderSettingsModel>();
         ReminderSettingsModel* rules = model.get();

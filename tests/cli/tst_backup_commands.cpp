@@ -4,6 +4,7 @@
 #include "import_plan.h"
 #include "models/plan_event.h"
 #include "models/reminder_settings.h"
+#include "models/window_placement.h"
 #include "providers/app_boxes.h"
 #include "providers/plan_provider.h"
 #include "support/built_program.h"
@@ -68,6 +69,8 @@ void fillDocuments(const QString& dir)
     boxes.settings->put("theme_mode", box::Value::text("dark"));
     boxes.settings->put(reminder_settings::storageKey(),
                         reminder_settings::toStoredValue(fixtureReminders()));
+    boxes.settings->put(window_placement::storageKey(),
+                        window_placement::toStoredValue({QRect(-40, 30, 900, 600), true}));
     QVERIFY(boxes.settings->flush());
 }
 
@@ -124,6 +127,8 @@ private slots:
         QVERIFY(exported.out.contains(
             "\"urgent_not_important\":{\"enabled\":false,\"minutesBefore\":15}"));
         QVERIFY(exported.out.contains("\\\"季度\\\""));
+        QVERIFY(exported.out.contains(R"("window_placement":{"x":-40,"y":30,"width":900,)"
+                                      R"("height":600,"maximized":true})"));
 
         QTemporaryDir target;
         const ProgramRun imported =
@@ -293,6 +298,21 @@ private slots:
         QTest::newRow("reminder settings not an object")
             << QByteArray(R"({"app_settings":{"reminder_settings":[]}})")
             << QByteArray(R"(setting "reminder_settings": must be an object)");
+        const auto placement = [](const char* fields) {
+            return QByteArray(R"({"app_settings":{"window_placement":{)") + fields + "}}}";
+        };
+        QTest::newRow("window of no width")
+            << placement(R"("x":0,"y":0,"width":0,"height":600,"maximized":false)")
+            << QByteArray(R"(setting "window_placement": "width" must be from 1 to 999999)");
+        QTest::newRow("window place as a text")
+            << placement(R"("x":"0","y":0,"width":800,"height":600,"maximized":false)")
+            << QByteArray(R"("x" must be an integer)");
+        QTest::newRow("window place without maximized")
+            << placement(R"("x":0,"y":0,"width":800,"height":600)")
+            << QByteArray(R"("maximized" is missing)");
+        QTest::newRow("window place with more")
+            << placement(R"("x":0,"y":0,"width":800,"height":600,"maximized":false,"z":1)")
+            << QByteArray(R"("z" is not a field of the window's place)");
         QTest::newRow("not JSON") << QByteArray("{\"plan_events\":[")
                                   << QByteArray("invalid JSON at byte");
         const auto titled = [](const char* escapedTitle) {

@@ -87,6 +87,19 @@ void dropBackgroundImages(QTextFrame* frame)
         dropBackgroundImages(child);
 }
 
+// Code blocks keep their spaces and line breaks but wrap like the rest, so that a long line
+// stays inside the bubble: the HTML writer gives a block it may not break a <pre>.
+void letCodeBlocksWrap(QTextDocument& document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        QTextBlockFormat format = block.blockFormat();
+        if (!format.nonBreakableLines())
+            continue;
+        format.setNonBreakableLines(false);
+        QTextCursor(block).setBlockFormat(format);
+    }
+}
+
 } // namespace
 
 namespace inerthtml {
@@ -97,6 +110,7 @@ QString fromMarkdown(const QString& markdown)
     document.setMarkdown(markdown,
                          QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub |
                                                          QTextDocument::MarkdownNoHTML));
+    letCodeBlocksWrap(document);
     return fromDocument(document);
 }
 

@@ -10,6 +10,7 @@ class QTextDocument;
 namespace inerthtml {
 
 // The Markdown's look. Images become their alt text; raw HTML stays text, as it is never parsed.
+// Code blocks wrap their long lines like any paragraph.
 QString fromMarkdown(const QString& markdown);
 // The document's content without its images (replaced by their alt text) and background images.
 // Edits the document.

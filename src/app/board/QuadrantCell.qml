@@ -143,8 +143,8 @@ Item {
                 }
             }
 
-            ScrollBar.vertical: ScrollBar {
-                policy: ScrollBar.AlwaysOn
+            ScrollBar.vertical: ListScrollBar {
+                pinned: true
             }
 
             // qmllint: Qt 6.4 cannot create a ListView footer from a bound component, so this
@@ -212,5 +212,12 @@ Item {
             }
             // qmllint enable unqualified
         }
+    }
+
+    EmptyHint {
+        objectName: "emptyHint"
+        parent: list
+        shown: list.count === 0
+        hint: "拖动事项到这里，或在下方输入"
     }
 }

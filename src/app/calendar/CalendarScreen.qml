@@ -102,13 +102,11 @@ Rectangle {
                     }
                 }
             }
-            Text {
+            EmptyHint {
                 objectName: "emptyText"
-                anchors.centerIn: parent
-                visible: dayModel.count === 0
+                shown: dayModel.count === 0
                 text: "该日无行程"
-                font.pixelSize: 15
-                color: AppTheme.onSurfaceVariant
+                hint: "在下方输入，例如「明天下午3点 开会」"
             }
         }
     }

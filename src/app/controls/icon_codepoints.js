@@ -17,6 +17,7 @@ const codePoints = {
     "notifications_none": 0xe7f5,
     "bell": 0xe7f5,
     "add": 0xe145,
+    "search": 0xe8b6,
     "today": 0xe8df,
     "edit": 0xe3c9,
     "schedule": 0xe8b5,

@@ -10,9 +10,11 @@ Item {
     required property RecordsModel records
     required property SnackBarHost snackBar
 
-    EmptyText {
-        visible: list.records.completedTasks.count === 0
+    EmptyHint {
+        objectName: "emptyHint"
+        shown: list.records.completedTasks.count === 0
         text: "暂无已完成的任务"
+        hint: "在四象限中勾选完成的事项，会按日期记在这里"
     }
 
     ListView {
@@ -25,7 +27,7 @@ Item {
         spacing: 8
         clip: true
         model: list.records.completedTasks
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ListScrollBar {}
 
         section.property: "heading"
         section.delegate: Text {

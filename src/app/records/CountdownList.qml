@@ -10,9 +10,11 @@ Item {
     required property RecordsModel records
     required property SnackBarHost snackBar
 
-    EmptyText {
-        visible: list.records.countdowns.count === 0
+    EmptyHint {
+        objectName: "emptyHint"
+        shown: list.records.countdowns.count === 0
         text: "暂无倒计时事件，点击右下角添加"
+        hint: "截止前每天都会出现在四象限中"
     }
 
     ListView {
@@ -23,7 +25,7 @@ Item {
         spacing: 12
         clip: true
         model: list.records.countdowns
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ListScrollBar {}
 
         delegate: CountdownCard {
             width: ListView.view.width

@@ -9,9 +9,11 @@ Item {
 
     required property RecordsModel records
 
-    EmptyText {
-        visible: list.records.habits.count === 0
+    EmptyHint {
+        objectName: "emptyHint"
+        shown: list.records.habits.count === 0
         text: "暂无长期计划，点击右下角添加"
+        hint: "每天打卡，坚持的天数会记在这里"
     }
 
     ListView {
@@ -22,7 +24,7 @@ Item {
         spacing: 12
         clip: true
         model: list.records.habits
-        ScrollBar.vertical: ScrollBar {}
+        ScrollBar.vertical: ListScrollBar {}
 
         delegate: HabitCard {
             width: ListView.view.width

@@ -43,6 +43,11 @@ Item {
         anchors.fill: parent
         spacing: 0
 
+        SearchHeader {
+            Layout.fillWidth: true
+            onTabWanted: index => home.selectTab(index)
+        }
+
         TabFader {
             id: tabFader
             objectName: "tabContent"

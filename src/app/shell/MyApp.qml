@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import Orvelle
 
 // The root view: title, appearance (cross-faded in 200 ms when it changes) and the home view.
+// Its size is the one it opens with the first time, as far as the screen has room.
 ApplicationWindow {
     id: window
 
@@ -12,7 +13,8 @@ ApplicationWindow {
     height: 820
     minimumWidth: 720
     minimumHeight: 560
-    visible: true
+    // Start-up shows it once it is placed on the screen.
+    visible: false
     color: AppTheme.background
 
     Material.theme: AppTheme.dark ? Material.Dark : Material.Light

@@ -1,6 +1,7 @@
 #include "app_startup.h"
 
 #include "after_first_frame.h"
+#include "interface_font.h"
 #include "models/local_zone.h"
 #include "providers/app_boxes.h"
 #include "providers/local_zone_notifier.h"
@@ -15,6 +16,7 @@
 #include "services/zone_file_watcher.h"
 #include "startup_trace.h"
 #include "tray_controller.h"
+#include "window_placement_keeper.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -91,6 +93,7 @@ int runOrvelle(int argc, char** argv)
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     installToolkitTranslations(app);
     QQuickStyle::setStyle(QStringLiteral("Material"));
+    useInterfaceFont();
     startuptrace::mark("application");
 
     const QString documents = appDocumentsDirectory();
@@ -149,6 +152,8 @@ int runOrvelle(int argc, char** argv)
         return 1;
     }
     startuptrace::mark("root view created");
+    WindowPlacementKeeper placement(*window, *boxes.settings);
+    placement.show();
 
     // What the first frame does not show waits for it: the tray, the socket that later
     // launches talk to, and the first reschedule of reminders.

@@ -57,7 +57,7 @@ Rectangle {
             // Room above 00:00 and below 24:00 so the labels on the outer lines show whole.
             contentHeight: timeline.height + 2 * timeline.y
             boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
+            ScrollBar.vertical: ListScrollBar {}
 
             Item {
                 id: timeline

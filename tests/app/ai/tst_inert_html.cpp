@@ -62,6 +62,8 @@ private slots:
     void markdownLoadsNothing_data();
     void markdownLoadsNothing();
     void markdownKeepsItsLook();
+    void longLinesWrapInsideTheWidth_data();
+    void longLinesWrapInsideTheWidth();
     void documentLosesEveryResource_data();
     void documentLosesEveryResource();
 };
@@ -131,6 +133,35 @@ void TestInertHtml::markdownKeepsItsLook()
     const QTextCharFormat link = paragraph.next().next().begin().fragment().charFormat();
     QVERIFY(link.isAnchor());
     QCOMPARE(link.anchorHref(), kHttp);
+}
+
+void TestInertHtml::longLinesWrapInsideTheWidth_data()
+{
+    QTest::addColumn<QString>("markdown");
+    QTest::addColumn<QString>("kept");
+    const QString word = QString(300, QLatin1Char('a'));
+    QTest::newRow("unbroken word") << word << word;
+    QTest::newRow("inline code") << "`" + word + "`" << word;
+    QTest::newRow("code block") << "```\nint x = " + word + ";\n    indented();\n```"
+                                << "int x = " + word + ";\n    indented();";
+    QTest::newRow("link text") << "[" + word + "](" + kHttp + ")" << word;
+}
+
+// Laid out as the reply's Text lays it out (wrapping at word boundaries or anywhere), no line is
+// wider than the bubble; code keeps its line breaks and indentation.
+void TestInertHtml::longLinesWrapInsideTheWidth()
+{
+    QFETCH(QString, markdown);
+    QFETCH(QString, kept);
+    constexpr qreal kWidth = 200;
+    QTextDocument document;
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    document.setDefaultTextOption(option);
+    document.setHtml(inerthtml::fromMarkdown(markdown));
+    document.setTextWidth(kWidth);
+    QVERIFY2(document.idealWidth() <= kWidth, qPrintable(QString::number(document.idealWidth())));
+    QCOMPARE(document.toPlainText(), kept);
 }
 
 void TestInertHtml::documentLosesEveryResource_data()

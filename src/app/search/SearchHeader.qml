@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Orvelle
+
+// The band above every tab with the search button; Ctrl+F opens the search as well. A choice
+// selects the event's day, asks for the board (or the records tab for a completed event) and
+// opens the event's editor there.
+Rectangle {
+    id: header
+
+    readonly property alias sheet: sheet
+    readonly property alias editDialog: editDialog
+
+    // The home view switches to the tab; the board is 0, the records tab 4.
+    signal tabWanted(int index)
+
+    implicitHeight: 52
+    color: AppTheme.background
+
+    T.AbstractButton {
+        id: button
+        objectName: "searchButton"
+        anchors.centerIn: parent
+        width: Math.min(480, parent.width - 32)
+        height: 36
+        hoverEnabled: true
+        Accessible.name: "搜索事项"
+        onClicked: sheet.open()
+
+        ToolTip.text: "搜索事项 (Ctrl+F)"
+        ToolTip.visible: hovered
+        ToolTip.delay: 500
+
+        background: Rectangle {
+            radius: height / 2
+            color: AppTheme.withAlpha(AppTheme.surfaceContainerHighest, button.hovered ? 0.8 : 0.5)
+            border.width: 1
+            border.color: AppTheme.withAlpha(AppTheme.outline, 0.2)
+        }
+        contentItem: Item {
+            Icon {
+                id: icon
+                anchors.verticalCenter: parent.verticalCenter
+                x: 12
+                name: "search"
+                size: 20
+                color: AppTheme.onSurfaceVariant
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.left: icon.right
+                anchors.leftMargin: 8
+                text: "搜索事项"
+                font.pixelSize: 14
+                color: AppTheme.onSurfaceVariant
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                anchors.right: parent.right
+                anchors.rightMargin: 14
+                text: "Ctrl+F"
+                font.pixelSize: 12
+                color: AppTheme.withAlpha(AppTheme.onSurfaceVariant, 0.7)
+            }
+        }
+    }
+
+    Shortcut {
+        sequences: [StandardKey.Find]
+        context: Qt.ApplicationShortcut
+        onActivated: sheet.open()
+    }
+
+    SearchSheet {
+        id: sheet
+        objectName: "searchSheet"
+        onChosen: (eventId, day, completed) => {
+            SelectedDateProvider.value = day
+            header.tabWanted(completed ? 4 : 0)
+            editDialog.openFor(eventId)
+        }
+    }
+
+    EventEditDialog {
+        id: editDialog
+        objectName: "searchEditDialog"
+    }
+}
