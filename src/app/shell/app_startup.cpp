@@ -1,5 +1,6 @@
 #include "app_startup.h"
 
+#include "command_line.h"
 #include "models/local_zone.h"
 #include "providers/app_boxes.h"
 #include "providers/local_zone_notifier.h"
@@ -13,6 +14,7 @@
 #include "services/quickinput/single_instance.h"
 #include "services/zone_file_watcher.h"
 #include "tray_controller.h"
+#include "window_raising.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -21,6 +23,7 @@
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QTranslator>
 
 #include <optional>
@@ -78,7 +81,7 @@ QString initializeNotifications()
 
 } // namespace
 
-int runOrvelle(int argc, char** argv)
+int runOrvelle(int argc, char** argv, const AppCommandLine& commandLine)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvelle"));
@@ -99,7 +102,7 @@ int runOrvelle(int argc, char** argv)
     const QString instanceName = singleinstance::serverName(documents, &socketProblem);
     if (instanceName.isEmpty())
         qWarning().noquote() << "Running without the single instance socket:" << socketProblem;
-    else if (singleinstance::ask(instanceName, QStringLiteral("show"), 2000).status ==
+    else if (singleinstance::ask(instanceName, instanceRequest(commandLine), 2000).status ==
              singleinstance::Answer::Status::Ok)
         return 0;
 
@@ -127,6 +130,8 @@ int runOrvelle(int argc, char** argv)
     // The module comes from the resources linked into this program, never from a qmldir beside
     // it on disk, which only a build folder has.
     engine.addImportPath(QStringLiteral("qrc:/"));
+    if (commandLine.hidden)
+        engine.setInitialProperties({{QStringLiteral("visible"), false}});
     engine.load(QUrl(QStringLiteral("qrc:/Orvelle/shell/MyApp.qml")));
     auto* window = engine.rootObjects().isEmpty()
                        ? nullptr
@@ -135,20 +140,21 @@ int runOrvelle(int argc, char** argv)
         return 1;
 
     TrayController tray(window, *LinuxNotificationScheduler::desktop());
-    SingleInstanceServer instance(
-        [window] {
-            window->show();
-            window->raise();
-            window->requestActivate();
-        },
-        addingTo(scope));
+    SingleInstanceServer instance([window] { bringForward(window); }, addingTo(scope));
+    instance.setQuickAdd([window] { bringForwardForQuickAdd(window); });
     if (QString error; !instanceName.isEmpty() && !instance.listen(instanceName, &error))
         qWarning().noquote() << error;
     ReminderKeeper reminders(scope.planEvents(), scope.reminderSettings(),
                              NotificationService::instance());
     // frameSwapped comes from the render thread; start on the UI thread after the first frame.
-    QObject::connect(
-        window, &QQuickWindow::frameSwapped, &reminders, [&reminders] { reminders.start(); },
-        static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    // A hidden window draws none, so the login start schedules at once.
+    if (commandLine.hidden)
+        QTimer::singleShot(0, &reminders, [&reminders] { reminders.start(); });
+    else
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, &reminders, [&reminders] { reminders.start(); },
+            static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+    if (commandLine.quickAdd)
+        bringForwardForQuickAdd(window);
     return app.exec();
 }

@@ -1,4 +1,5 @@
 #include "app_startup.h"
+#include "command_line.h"
 #include "models/local_zone.h"
 
 #include <QtQml/QQmlExtensionPlugin>
@@ -7,6 +8,9 @@ Q_IMPORT_QML_PLUGIN(OrvellePlugin)
 
 int main(int argc, char** argv)
 {
+    const AppCommandLine commandLine = parseAppCommandLine(argc, argv);
+    if (const auto exitCode = answerWithoutRunning(commandLine))
+        return *exitCode;
     localzone::pinSystemZone();
-    return runOrvelle(argc, argv);
+    return runOrvelle(argc, argv, commandLine);
 }
