@@ -12,13 +12,13 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://orvelle.org/)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "time planner with a four-quadrant board, habits and countdowns")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- Orvelle keeps one list of plan events: tasks on an importance/urgency board of
- four quadrants, daily habits with check-ins, and countdowns. It shows them as a
- board, a month calendar, a day timeline, an AI planning chat and a records tab,
- and turns reminders into desktop notifications. The interface is in Chinese.
- .
- orvelle-cli backs up, restores, checks and scripts the same data.")
+# The synopsis is the summary; CPack indents these lines and marks the empty one.
+set(CPACK_PACKAGE_DESCRIPTION "Orvelle keeps one list of plan events: tasks on an importance/urgency board of
+four quadrants, daily habits with check-ins, and countdowns. It shows them as a
+board, a month calendar, a day timeline, an AI planning chat and a records tab,
+and turns reminders into desktop notifications. The interface is in Chinese.
+
+orvelle-cli backs up, restores, checks and scripts the same data.")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The QML modules the interface imports, the Chinese font and the icon font it draws with.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
