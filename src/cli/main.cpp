@@ -1,5 +1,6 @@
 #include "cli_command.h"
 #include "cli_commands.h"
+#include "cli_help.h"
 #include "models/local_zone.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,10 @@ int main(int argc, char** argv)
 
     QStringList args = QCoreApplication::arguments().mid(1);
     const QString name = args.isEmpty() ? QString() : args.takeFirst();
+    if (name == u"--help" || name == u"-h" || name == u"--version") {
+        out << (name == u"--version" ? cliVersionText() : cliHelpText());
+        return cli_exit::ok;
+    }
     for (const CliCommand& command : cliCommands()) {
         if (name == QLatin1String(command.name))
             return command.run(args, io);

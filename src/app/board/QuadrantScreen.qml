@@ -99,6 +99,7 @@ Rectangle {
                 toolTipText: "提醒设置"
                 onClicked: reminderDialog.open()
             }
+            LaunchAtLoginChip {}
             IconButton {
                 iconName: "add"
                 toolTipText: "添加事项"

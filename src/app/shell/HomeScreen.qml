@@ -39,6 +39,15 @@ Item {
         tabFader.show(viewOf(index))
     }
 
+    // Gives the quick-input bar the focus, on the board when the current tab has no bar.
+    function focusQuickInput() {
+        if (!showsInputBar)
+            selectTab(0)
+        const bar = inputBarSlot.item as SmartInputBar
+        bar.activated = true
+        bar.entry.forceActiveFocus()
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0

@@ -23,6 +23,9 @@ ApplicationWindow {
     Material.background: AppTheme.background
     Material.foreground: AppTheme.onBackground
 
+    // Called from C++ for a quick add from outside (orvelle --quick-add, the tray).
+    function focusQuickInput() { home.focusQuickInput() }
+
     HomeScreen {
         id: home
         anchors.fill: parent

@@ -1,6 +1,7 @@
 #include "app_startup.h"
 
 #include "after_first_frame.h"
+#include "command_line.h"
 #include "interface_font.h"
 #include "models/local_zone.h"
 #include "providers/app_boxes.h"
@@ -17,6 +18,7 @@
 #include "startup_trace.h"
 #include "tray_controller.h"
 #include "window_placement_keeper.h"
+#include "window_raising.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -26,6 +28,7 @@
 #include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QTranslator>
 
 #include <optional>
@@ -83,7 +86,7 @@ QString initializeNotifications()
 
 } // namespace
 
-int runOrvelle(int argc, char** argv)
+int runOrvelle(int argc, char** argv, const AppCommandLine& commandLine)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvelle"));
@@ -107,7 +110,7 @@ int runOrvelle(int argc, char** argv)
     const QString instanceName = singleinstance::serverName(documents, &socketProblem);
     if (instanceName.isEmpty())
         qWarning().noquote() << "Running without the single instance socket:" << socketProblem;
-    else if (singleinstance::ask(instanceName, QStringLiteral("show"), 2000).status ==
+    else if (singleinstance::ask(instanceName, instanceRequest(commandLine), 2000).status ==
              singleinstance::Answer::Status::Ok)
         return 0;
     startuptrace::mark("single instance asked");
@@ -153,10 +156,14 @@ int runOrvelle(int argc, char** argv)
     }
     startuptrace::mark("root view created");
     WindowPlacementKeeper placement(*window, *boxes.settings);
-    placement.show();
+    if (commandLine.hidden)
+        placement.place();
+    else
+        placement.show();
 
     // What the first frame does not show waits for it: the tray, the socket that later
-    // launches talk to, and the first reschedule of reminders.
+    // launches talk to, and the first reschedule of reminders. A hidden window draws no frame,
+    // so a login start runs them at once.
     std::optional<TrayController> tray;
     std::optional<SingleInstanceServer> instance;
     ReminderKeeper reminders(scope->planEvents(), scope->reminderSettings(),
@@ -164,21 +171,22 @@ int runOrvelle(int argc, char** argv)
     QObject::connect(
         window, &QQuickWindow::frameSwapped, window, [] { startuptrace::mark("first frame"); },
         static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
-    afterNextFrame(window, &reminders, [&] {
+    auto startServices = [&] {
         tray.emplace(window, *LinuxNotificationScheduler::desktop());
         startuptrace::mark("tray");
-        instance.emplace(
-            [window] {
-                window->show();
-                window->raise();
-                window->requestActivate();
-            },
-            addingTo(*scope));
+        instance.emplace([window] { bringForward(window); }, addingTo(*scope));
+        instance->setQuickAdd([window] { bringForwardForQuickAdd(window); });
         if (QString error; !instanceName.isEmpty() && !instance->listen(instanceName, &error))
             qWarning().noquote() << error;
         startuptrace::mark("single instance socket");
         reminders.start();
         startuptrace::mark("reminders scheduled");
-    });
+    };
+    if (commandLine.hidden)
+        QTimer::singleShot(0, &reminders, startServices);
+    else
+        afterNextFrame(window, &reminders, startServices);
+    if (commandLine.quickAdd)
+        bringForwardForQuickAdd(window);
     return app.exec();
 }

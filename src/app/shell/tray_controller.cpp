@@ -1,6 +1,7 @@
 #include "tray_controller.h"
 
 #include "services/notifications/linux_notification_scheduler.h"
+#include "window_raising.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -43,7 +44,9 @@ TrayController::TrayController(QQuickWindow* window, LinuxNotificationScheduler&
     if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
 
-    m_menu.addAction(QStringLiteral("显示"), this, &TrayController::showWindow);
+    m_menu.addAction(QStringLiteral("显示"), this, [this] { bringForward(m_window); });
+    m_menu.addAction(QStringLiteral("快速添加"), this,
+                     [this] { bringForwardForQuickAdd(m_window); });
     m_menu.addAction(QStringLiteral("退出"), qApp, &QCoreApplication::quit);
     m_tray = std::make_unique<QSystemTrayIcon>(trayIcon());
     m_tray->setToolTip(kTitle);
@@ -51,7 +54,7 @@ TrayController::TrayController(QQuickWindow* window, LinuxNotificationScheduler&
     connect(m_tray.get(), &QSystemTrayIcon::activated, this,
             [this](QSystemTrayIcon::ActivationReason reason) {
                 if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
-                    showWindow();
+                    bringForward(m_window);
             });
     m_tray->show();
     // The window only hides from now on; "退出" ends the run.
@@ -89,11 +92,4 @@ bool TrayController::eventFilter(QObject* watched, QEvent* event)
                             QSystemTrayIcon::Information, kMessageMs);
     }
     return true;
-}
-
-void TrayController::showWindow()
-{
-    m_window->show();
-    m_window->raise();
-    m_window->requestActivate();
 }

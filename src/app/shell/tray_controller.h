@@ -27,8 +27,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void showWindow();
-
     QQuickWindow* m_window;
     LinuxNotificationScheduler& m_scheduler;
     QMenu m_menu;

@@ -43,7 +43,7 @@ WindowPlacementKeeper::~WindowPlacementKeeper()
         save();
 }
 
-void WindowPlacementKeeper::show()
+void WindowPlacementKeeper::place()
 {
     const std::optional<QRect> wanted = m_stored ? std::optional(m_stored->geometry) : std::nullopt;
     QScreen* screen = wanted ? QGuiApplication::screenAt(wanted->center()) : nullptr;
@@ -68,7 +68,11 @@ void WindowPlacementKeeper::show()
          {&QWindow::xChanged, &QWindow::yChanged, &QWindow::widthChanged, &QWindow::heightChanged})
         connect(&m_window, changed, this, &WindowPlacementKeeper::followChange);
     connect(&m_window, &QWindow::windowStateChanged, this, &WindowPlacementKeeper::followChange);
+}
 
+void WindowPlacementKeeper::show()
+{
+    place();
     if (m_stored && m_stored->maximized)
         m_window.showMaximized();
     else

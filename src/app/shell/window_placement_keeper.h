@@ -30,6 +30,8 @@ public:
     WindowPlacementKeeper(QWindow& window, box::Box& settings, QObject* parent = nullptr);
     ~WindowPlacementKeeper() override;
 
+    // Places the window without showing it, for a start with the window hidden.
+    void place();
     // Places the window and shows it, maximised if it was.
     void show();
 

@@ -24,6 +24,8 @@ namespace singleinstance {
 namespace {
 
 const QString kShow = QStringLiteral("show");
+const QString kQuickAdd = QStringLiteral("quick-add");
+const QString kPing = QStringLiteral("ping");
 const QString kAdd = QStringLiteral("add ");
 const QByteArray kOk = QByteArrayLiteral("ok");
 const QByteArray kError = QByteArrayLiteral("error");
@@ -182,8 +184,12 @@ void SingleInstanceServer::handle(QLocalSocket* socket, const QByteArray& line)
         reply(socket, {Answer::Status::Refused, QStringLiteral("request is not UTF-8")});
         return;
     }
-    if (request == singleinstance::kShow) {
-        m_show();
+    using singleinstance::kPing, singleinstance::kQuickAdd, singleinstance::kShow;
+    if (request == kShow || request == kPing || (request == kQuickAdd && m_quickAdd)) {
+        if (request == kShow)
+            m_show();
+        else if (request == kQuickAdd)
+            m_quickAdd();
         reply(socket, {Answer::Status::Ok, {}});
         return;
     }

@@ -14,6 +14,8 @@ class ProviderScope;
 // a second launch asks it to show its window, and orvelle-cli hands it phrases to add. One
 // request line, one answer line, both UTF-8:
 //   "show"        -> "ok"
+//   "quick-add"   -> "ok", the window shown with its quick-input bar focused
+//   "ping"        -> "ok", nothing else (is an instance running?)
 //   "add <text>"  -> "ok <id>" once the store has published the new event, or
 //                    "error <reason>" when it could not be written
 //   anything else -> "error <reason>"
@@ -67,11 +69,15 @@ public:
     // so no live instance serves this folder.
     bool listen(const QString& serverName, QString* error);
 
+    // What "quick-add" does; until it is set, the request is refused as unknown.
+    void setQuickAdd(std::function<void()> quickAdd) { m_quickAdd = std::move(quickAdd); }
+
 private:
     void serve(QLocalSocket* socket);
     void handle(QLocalSocket* socket, const QByteArray& line);
 
     std::function<void()> m_show;
+    std::function<void()> m_quickAdd;
     AddHandler m_add;
     int m_requestTimeoutMs;
     std::unique_ptr<QLocalServer> m_server;

@@ -79,5 +79,30 @@ Item {
             verify(bar(home) !== null)
             compare(bar(home).entry.text, "")
         }
+
+        // A quick add from outside (orvelle --quick-add, the tray) lands in the bar, on the
+        // board when the current tab has none.
+        function test_quickAddFocusesTheBar_data() {
+            return [
+                { tag: "board", tab: 0, shownTab: 0 },
+                { tag: "timeline keeps its bar", tab: 2, shownTab: 2 },
+                { tag: "AI", tab: 3, shownTab: 0 },
+                { tag: "records", tab: 4, shownTab: 0 }
+            ]
+        }
+
+        function test_quickAddFocusesTheBar(data) {
+            const home = createHome()
+            chooseTab(home, data.tab)
+            home.focusQuickInput()
+            wait(300)
+            compare(home.currentIndex, data.shownTab)
+            const entry = bar(home).entry
+            verify(entry.activeFocus)
+            verify(findChild(bar(home), "sendButton").visible)
+            keyClick(Qt.Key_A)
+            keyClick(Qt.Key_B)
+            compare(entry.text, "ab")
+        }
     }
 }

@@ -18,7 +18,7 @@ class AppProcess
 public:
     explicit AppProcess(const QString& home,
                         const QString& program = builtProgram(ORVELLE_APP_PATH),
-                        const QString& workingDirectory = {})
+                        const QString& workingDirectory = {}, const QStringList& arguments = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("HOME", home);
@@ -27,7 +27,7 @@ public:
         env.remove("DBUS_SESSION_BUS_ADDRESS");
         m_process.setProcessEnvironment(env);
         m_process.setWorkingDirectory(workingDirectory);
-        m_process.start(program, {});
+        m_process.start(program, arguments);
     }
     ~AppProcess()
     {
@@ -83,6 +83,44 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(app.ended() || windowShown(), 60000);
         QVERIFY2(app.running(), app.process().readAllStandardError().constData());
+    }
+
+    // A second start hands its request to the running app and ends; a second app would stop at
+    // the box lock with a message box instead. --hidden finds the app running and leaves it as it
+    // is.
+    void secondStartGoesThroughTheRunningApp_data()
+    {
+        QTest::addColumn<QStringList>("firstArguments");
+        QTest::addColumn<QStringList>("secondArguments");
+        QTest::newRow("quick add") << QStringList{} << QStringList{"--quick-add"};
+        QTest::newRow("login start") << QStringList{} << QStringList{"--hidden"};
+        QTest::newRow("quick add after a login start")
+            << QStringList{"--hidden"} << QStringList{"--quick-add"};
+        QTest::newRow("show after a login start") << QStringList{"--hidden"} << QStringList{};
+    }
+
+    void secondStartGoesThroughTheRunningApp()
+    {
+        QFETCH(QStringList, firstArguments);
+        QFETCH(QStringList, secondArguments);
+        QTemporaryDir home;
+        QVERIFY(QDir().mkpath(home.filePath("Documents")));
+        QString problem;
+        const QString socket = singleinstance::serverName(home.filePath("Documents"), &problem);
+        QVERIFY2(!socket.isEmpty(), qPrintable(problem));
+        AppProcess first(home.path(), builtProgram(ORVELLE_APP_PATH), {}, firstArguments);
+        const auto serving = [&] {
+            return singleinstance::ask(socket, "ping", 2000).status ==
+                   singleinstance::Answer::Status::Ok;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(first.ended() || serving(), 60000);
+        QVERIFY2(first.running(), first.process().readAllStandardError().constData());
+
+        AppProcess second(home.path(), builtProgram(ORVELLE_APP_PATH), {}, secondArguments);
+        QVERIFY(second.process().waitForFinished(30000));
+        QCOMPARE(second.process().exitCode(), 0);
+        QVERIFY(first.running());
+        QVERIFY(serving());
     }
 
     void undecodableBoxStopsStartUpAndKeepsTheFile()

@@ -142,6 +142,27 @@ private slots:
         QCOMPARE(m_shown, 1);
     }
 
+    void quickAddIsServedOnceTheAppTakesIt()
+    {
+        QCOMPARE(request("quick-add\n"), QByteArray("error unknown request\n"));
+        int quickAdds = 0;
+        m_server->setQuickAdd([&quickAdds] { ++quickAdds; });
+        QCOMPARE(request("quick-add\n"), QByteArray("ok\n"));
+        QCOMPARE(quickAdds, 1);
+        QCOMPARE(m_shown, 0);
+    }
+
+    // The login start asks whether an instance runs, and that must change nothing.
+    void pingOnlyAnswers()
+    {
+        int quickAdds = 0;
+        m_server->setQuickAdd([&quickAdds] { ++quickAdds; });
+        QCOMPARE(request("ping\n"), QByteArray("ok\n"));
+        QCOMPARE(m_shown, 0);
+        QCOMPARE(quickAdds, 0);
+        QCOMPARE(m_app->scope().planEvents().count(), 0);
+    }
+
     void addAnswersWithTheStoredId()
     {
         const QByteArray answer = request("add 明天下午3点 开会 在会议室 紧急\n");
