@@ -2,6 +2,8 @@
 //   open        opening a box of 100 000 plan events / reading the file and computing its CRC-32
 //   put         one put with its sync / appending the same frame and fdatasync
 //   compaction  compacting that box (15 001 obsolete frames) / copying the file with fsync
+//   publish     the plan store adding one event to that box and publishing the new list / the
+//               same put with its sync alone
 // The `ratio` counter is subject time over floor time; `floor_ms` is the floor per iteration.
 // For open, `cpu_ratio` is the same in CPU time of the process, steadier on a busy machine.
 // `bytes_per_event` is what an open box holds on the heap per event, against `file_bytes_per_event`
@@ -12,6 +14,7 @@
 #include "boxstore/frame.h"
 #include "models/local_zone.h"
 #include "models/plan_event.g.h"
+#include "providers/plan_provider.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -111,16 +114,27 @@ std::unique_ptr<box::BoxStore> newStore(const QString& dir)
     return store;
 }
 
-// Fills the box "plan_events" in dir: kEvents events, then `rewrites` of existing keys.
+// Writes the box "plan_events" in dir as a run of puts would: kEvents events in the order they
+// were made, then `rewrites` of existing keys. Frames are written directly, which is quicker than
+// that many puts.
 void fillBox(const QString& dir, int rewrites)
 {
-    auto store = newStore(dir);
-    box::Box* box = store->openBox("plan_events", nullptr, kAdapter.get());
+    box::AdapterRegistry adapters;
+    adapters.add(kAdapter);
+    QByteArray bytes;
+    const auto append = [&](int key, int event) {
+        const box::Value value = sampleEvent(event);
+        QByteArray frame;
+        box::encodeFrame(eventId(key), &value, adapters, frame, nullptr);
+        bytes += frame;
+    };
     for (int i = 0; i < kEvents; ++i)
-        box->put(eventId(i), sampleEvent(i));
+        append(i, i);
     for (int i = 0; i < rewrites; ++i)
-        box->put(eventId(i * 7 % kEvents), sampleEvent(i));
-    box->close();
+        append(i * 7 % kEvents, i);
+    QFile file(dir + "/" + box::BoxStore::boxFileName("plan_events"));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("Cannot write the benchmark's box");
 }
 
 const QTemporaryDir& eventBox()
@@ -183,6 +197,7 @@ void open(benchmark::State& state)
     }
     report(state, subject, floor);
     state.counters["cpu_ratio"] = cpuSubject / cpuFloor;
+    state.counters["cpu_ms"] = cpuSubject * 1000 / double(state.iterations());
     state.counters["bytes_per_event"] = heap / double(state.iterations()) / kEvents;
     state.counters["file_bytes_per_event"] = fileBytes / kEvents;
 }
@@ -255,6 +270,38 @@ void compaction(benchmark::State& state)
     report(state, subject, floor);
 }
 BENCHMARK(compaction)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Alternately a put through the store (the write, then the list published) and a put of the box
+// alone, each of a new event, so the box grows alike under both.
+void publish(benchmark::State& state)
+{
+    QTemporaryDir work;
+    QFile::copy(eventBox().path() + "/plan_events.data", work.path() + "/plan_events.data");
+    auto store = newStore(work.path());
+    box::Box* box = store->openBox("plan_events", nullptr, kAdapter.get());
+    PlanEventsNotifier events(box);
+    double subject = 0, floor = 0;
+    int i = kEvents;
+    for (auto _ : state) {
+        const box::Value alone = sampleEvent(i);
+        auto start = Clock::now();
+        box->put(eventId(i++), alone);
+        box->flush();
+        floor += secondsSince(start);
+
+        const auto event = PlanEvent::fromBoxObject(sampleEvent(i++).toObject());
+        start = Clock::now();
+        events.addEvent(*event);
+        box->flush();
+        const double t = secondsSince(start);
+        subject += t;
+        state.SetIterationTime(t);
+    }
+    if (events.count() != box->length())
+        state.SkipWithError("the published list is not the box's");
+    report(state, subject, floor);
+}
+BENCHMARK(publish)->UseManualTime()->Iterations(50)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -6,6 +6,8 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 namespace box {
 
 namespace {
@@ -16,7 +18,7 @@ const QString kClosedError = QStringLiteral("Box has already been closed.");
 
 Box::Private::Private(BoxFiles files, std::shared_ptr<FileAccess> fileAccess,
                       const AdapterRegistry& adapters, const TypeAdapter* valueType, int lockFd,
-                      std::map<BoxKey, Value> entries, BoxWriter::State writerState)
+                      KeyMap<Value> entries, BoxWriter::State writerState)
     : files(std::move(files))
     , fileAccess(std::move(fileAccess))
     , adapters(adapters)
@@ -49,7 +51,8 @@ void Box::Private::start(const BoxKey& key, std::optional<Value> value, bool del
         if (deletion)
             entries.erase(present);
         else
-            entries.insert_or_assign(key, *value);
+            entries.insert_or_assign(key, std::move(*value));
+        noteChange(key);
     }
     writer->enqueue(std::move(op));
 }
@@ -126,6 +129,21 @@ void Box::Private::undo(const Pending& failed)
         entries.insert_or_assign(failed.key, *failed.previous);
     else
         entries.erase(failed.key);
+    noteChange(failed.key);
+}
+
+void Box::Private::noteChange(const BoxKey& key)
+{
+    if (changes.all)
+        return;
+    // Past this many, reading every entry again costs less than finding each listed key.
+    const qsizetype most = std::max(qsizetype(64), qsizetype(entries.size() / 16));
+    if (changes.keys.size() >= most) {
+        changes.all = true;
+        changes.keys.clear();
+        return;
+    }
+    changes.keys.append(key);
 }
 
 void Box::Private::releaseLock(bool deleteLockFile)
@@ -196,8 +214,19 @@ QList<Value> Box::values() const
     return values;
 }
 
+const KeyMap<Value>& Box::entries() const
+{
+    return d->entries;
+}
+
+Box::Changes Box::takeChanges()
+{
+    return std::exchange(d->changes, {});
+}
+
 void Box::rereadAcross(const std::function<void()>& change)
 {
+    d->changes = {true, {}};
     std::vector<std::pair<Value*, QByteArray>> encoded;
     encoded.reserve(d->entries.size());
     const auto encode = [&](Value& value) {

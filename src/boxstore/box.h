@@ -1,6 +1,7 @@
 #pragma once
 
 #include "box_key.h"
+#include "key_map.h"
 #include "value.h"
 
 #include <QList>
@@ -32,6 +33,18 @@ public:
     Value get(const BoxKey& key) const; // a null value when absent
     QList<BoxKey> keys() const;
     QList<Value> values() const;
+    // The entries in key order, without a copy; valid until the next write or close.
+    const KeyMap<Value>& entries() const;
+
+    // What changed in memory since the last call, for the one holder of a copy of the entries:
+    // the keys of puts, removals and undone writes (possibly repeated), or `all` when there were
+    // too many to list one by one or every value was read again.
+    struct Changes
+    {
+        bool all = false;
+        QList<BoxKey> keys;
+    };
+    Changes takeChanges();
 
     void put(const BoxKey& key, const Value& value, Done done = {});
     // Removing a key that is not present writes nothing, but still completes.

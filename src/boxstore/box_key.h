@@ -46,3 +46,5 @@ private:
 };
 
 } // namespace box
+
+Q_DECLARE_TYPEINFO(box::BoxKey, Q_RELOCATABLE_TYPE);

@@ -3,9 +3,9 @@
 #include "box.h"
 #include "box_files.h"
 #include "box_writer.h"
+#include "key_map.h"
 
 #include <deque>
-#include <map>
 #include <memory>
 #include <optional>
 
@@ -29,7 +29,7 @@ public:
     };
 
     Private(BoxFiles files, std::shared_ptr<FileAccess> fileAccess, const AdapterRegistry& adapters,
-            const TypeAdapter* valueType, int lockFd, std::map<BoxKey, Value> entries,
+            const TypeAdapter* valueType, int lockFd, KeyMap<Value> entries,
             BoxWriter::State writerState);
 
     void start(const BoxKey& key, std::optional<Value> value, bool deletion, Done done);
@@ -40,6 +40,7 @@ public:
     void scheduleDelivery();
     bool deliver();
     void undo(const Pending& failed);
+    void noteChange(const BoxKey& key);
     void releaseLock(bool deleteLockFile);
 
     Box* q = nullptr; // set by the box itself
@@ -48,7 +49,8 @@ public:
     const AdapterRegistry& adapters;
     const TypeAdapter* const valueType;
     int lockFd;
-    std::map<BoxKey, Value> entries;
+    KeyMap<Value> entries;
+    Box::Changes changes;
     std::deque<Pending> pending;
     std::vector<WriteResult> readyResults; // completed without the writer (box closed)
     quint64 nextSequence = 1;

@@ -2,12 +2,12 @@
 
 #include "box_key.h"
 #include "frame.h"
+#include "key_map.h"
 #include "value.h"
 
 #include <QByteArrayView>
 #include <QString>
 
-#include <map>
 #include <optional>
 
 namespace box {
@@ -24,11 +24,11 @@ struct FrameProblem
 // What the frames of a box file hold. The one decoder of box files: opening a box uses it too.
 struct FrameScan
 {
-    std::map<BoxKey, Value> entries;
-    std::map<BoxKey, FrameSpan> liveFrames; // the frame holding each entry's current value
-    int frames = 0;                         // frames decoded
-    int obsolete = 0;                       // frames a later frame replaced or deleted
-    qint64 goodLength = 0;                  // end of the last frame decoded
+    KeyMap<Value> entries;
+    KeyMap<FrameSpan> liveFrames; // the frame holding each entry's current value
+    int frames = 0;               // frames decoded
+    int obsolete = 0;             // frames a later frame replaced or deleted
+    qint64 goodLength = 0;        // end of the last frame decoded
     // The frame where an untrusted tail starts (cut off, bad length, checksum mismatch); opening
     // a box truncates the file there.
     std::optional<FrameProblem> damage;

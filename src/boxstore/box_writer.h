@@ -3,6 +3,7 @@
 #include "box_files.h"
 #include "box_key.h"
 #include "frame.h"
+#include "key_map.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,7 +12,6 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -46,7 +46,7 @@ public:
     {
         int fd = -1;
         qint64 end = 0; // end of the last durable frame
-        std::map<BoxKey, FrameSpan> liveFrames;
+        KeyMap<FrameSpan> liveFrames;
         int obsolete = 0;
     };
 

@@ -131,20 +131,9 @@ bool encodeFrame(const BoxKey& key, const Value* value, const AdapterRegistry& a
     return true;
 }
 
-bool recordFrame(std::map<BoxKey, FrameSpan>& liveFrames, const BoxKey& key, FrameSpan span,
-                 bool deletion)
+bool recordFrame(KeyMap<FrameSpan>& liveFrames, const BoxKey& key, FrameSpan span, bool deletion)
 {
-    const auto it = liveFrames.find(key);
-    const bool present = it != liveFrames.end();
-    if (deletion) {
-        if (present)
-            liveFrames.erase(it);
-    } else if (present) {
-        it->second = span;
-    } else {
-        liveFrames.emplace(key, span);
-    }
-    return present;
+    return deletion ? liveFrames.erase(key) : liveFrames.insert_or_assign(key, span);
 }
 
 bool compactionDue(int obsolete, size_t liveKeys)

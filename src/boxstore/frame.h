@@ -1,13 +1,12 @@
 #pragma once
 
 #include "box_key.h"
+#include "key_map.h"
 #include "value.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-
-#include <map>
 
 namespace box {
 
@@ -43,10 +42,15 @@ struct FrameSpan
     qint64 length = 0;
 };
 
+} // namespace box
+
+Q_DECLARE_TYPEINFO(box::FrameSpan, Q_PRIMITIVE_TYPE);
+
+namespace box {
+
 // Records a frame in the index of live frames. Returns true when it makes an earlier frame
 // obsolete (it replaced or deleted a key that was present).
-bool recordFrame(std::map<BoxKey, FrameSpan>& liveFrames, const BoxKey& key, FrameSpan span,
-                 bool deletion);
+bool recordFrame(KeyMap<FrameSpan>& liveFrames, const BoxKey& key, FrameSpan span, bool deletion);
 
 // The store compacts once more than 60 frames are obsolete and they exceed 15% of the live keys.
 bool compactionDue(int obsolete, size_t liveKeys);

@@ -15,25 +15,43 @@ quint32 uint32At(const char* p)
 }
 
 // A frame's place in key order. Integer keys sort by their value; text keys first by their leading
-// four UTF-16 code units, which settle most comparisons without reading the texts. Frames of one
-// key stay in file order.
+// eight UTF-16 code units, which settle almost every comparison of random ids without reading the
+// texts. Frames of one key stay in file order.
 struct KeyOrder
 {
     bool isText;
-    quint64 rank; // the integer, or the leading code units (0 past the end sorts first, as a
-                  // shorter text does)
+    // The integer, or the leading code units (0 past the end sorts first, as a shorter text does).
+    quint64 rank;
+    quint64 nextRank;
     quint32 frame;
 };
+
+quint64 codeUnits(const QString& text, qsizetype from)
+{
+    quint64 rank = 0;
+    for (qsizetype i = from; i < from + 4; ++i)
+        rank = rank << 16 | (i < text.size() ? text[i].unicode() : 0u);
+    return rank;
+}
 
 KeyOrder keyOrder(const BoxKey& key, quint32 frame)
 {
     if (!key.isText())
-        return {false, key.integer(), frame};
-    const QString& text = key.text();
-    quint64 rank = 0;
-    for (qsizetype i = 0; i < 4; ++i)
-        rank = rank << 16 | (i < text.size() ? text[i].unicode() : 0u);
-    return {true, rank, frame};
+        return {false, key.integer(), 0, frame};
+    return {true, codeUnits(key.text(), 0), codeUnits(key.text(), 4), frame};
+}
+
+// Frames in the file, counted by their lengths alone, so the list of frames is allocated once.
+size_t countFrames(const char* data, qint64 size)
+{
+    size_t frames = 0;
+    for (qint64 pos = 0; size - pos >= 4; ++frames) {
+        const qint64 length = uint32At(data + pos);
+        if (length < kFrameOverhead || length > size - pos)
+            break;
+        pos += length;
+    }
+    return frames;
 }
 
 } // namespace
@@ -50,6 +68,7 @@ FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters)
     std::vector<Scanned> scanned;
     const char* data = fileBytes.data();
     const qint64 size = fileBytes.size();
+    scanned.reserve(countFrames(data, size));
     qint64 pos = 0;
     while (pos < size) {
         const qint64 left = size - pos;
@@ -98,6 +117,8 @@ FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters)
             return !a.isText;
         if (a.rank != b.rank)
             return a.rank < b.rank;
+        if (a.nextRank != b.nextRank)
+            return a.nextRank < b.nextRank;
         if (a.isText) {
             const int c =
                 scanned[a.frame].frame.key.text().compare(scanned[b.frame].frame.key.text());
@@ -106,6 +127,9 @@ FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters)
         }
         return a.frame < b.frame;
     });
+    // The last frame of each key, where that frame leaves the key present.
+    std::vector<quint32> live;
+    live.reserve(order.size());
     for (auto first = order.begin(); first != order.end();) {
         const BoxKey& key = scanned[first->frame].frame.key;
         auto next = first + 1;
@@ -114,13 +138,16 @@ FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters)
         // A frame makes the one before it obsolete when that one left the key present.
         for (auto it = first + 1; it != next; ++it)
             scan.obsolete += scanned[(it - 1)->frame].frame.deletion ? 0 : 1;
-        Scanned& last = scanned[(next - 1)->frame];
-        if (!last.frame.deletion) {
-            scan.entries.emplace_hint(scan.entries.end(), last.frame.key,
-                                      std::move(last.frame.value));
-            scan.liveFrames.emplace_hint(scan.liveFrames.end(), last.frame.key, last.span);
-        }
+        if (!scanned[(next - 1)->frame].frame.deletion)
+            live.push_back((next - 1)->frame);
         first = next;
+    }
+    scan.entries.reserve(live.size());
+    scan.liveFrames.reserve(live.size());
+    for (const quint32 i : live) {
+        Scanned& last = scanned[i];
+        scan.liveFrames.appendInOrder(last.frame.key, last.span);
+        scan.entries.appendInOrder(std::move(last.frame.key), std::move(last.frame.value));
     }
     return scan;
 }

@@ -138,53 +138,20 @@ void ValueWriter::writeValue(const Value& v)
 
 // ---- ValueReader ----
 
-bool ValueReader::need(qsizetype n)
+bool ValueReader::failNeed(qsizetype n)
 {
-    if (!ok())
-        return false;
-    if (n < 0 || n > remaining()) {
+    if (ok())
         fail(QStringLiteral("%1 bytes needed at offset %2, %3 left")
                  .arg(n)
                  .arg(m_pos)
                  .arg(remaining()));
-        return false;
-    }
-    return true;
+    return false;
 }
 
 void ValueReader::fail(const QString& reason)
 {
     if (m_error.isEmpty())
         m_error = reason;
-}
-
-quint8 ValueReader::readByte()
-{
-    if (!need(1))
-        return 0;
-    return quint8(m_data[m_pos++]);
-}
-
-quint32 ValueReader::readUint32()
-{
-    if (!need(4))
-        return 0;
-    const auto* p = reinterpret_cast<const unsigned char*>(m_data + m_pos);
-    m_pos += 4;
-    return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
-}
-
-double ValueReader::readDouble()
-{
-    if (!need(8))
-        return 0;
-    quint64 bits = 0;
-    for (int i = 0; i < 8; ++i)
-        bits |= quint64(quint8(m_data[m_pos + i])) << (8 * i);
-    m_pos += 8;
-    double v;
-    std::memcpy(&v, &bits, 8);
-    return v;
 }
 
 bool ValueReader::charge(qsizetype bytes)

@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <cstring>
 #include <memory>
 #include <typeinfo>
 
@@ -69,9 +70,33 @@ public:
         , m_memoryLeft(kMaxExpansion * size)
     {}
 
-    quint8 readByte();
-    quint32 readUint32();
-    double readDouble();
+    // Inline: a plan event reads dozens of these, and the calls cost more than the reads.
+    quint8 readByte()
+    {
+        if (!need(1))
+            return 0;
+        return quint8(m_data[m_pos++]);
+    }
+    quint32 readUint32()
+    {
+        if (!need(4))
+            return 0;
+        const auto* p = reinterpret_cast<const unsigned char*>(m_data + m_pos);
+        m_pos += 4;
+        return quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24;
+    }
+    double readDouble()
+    {
+        if (!need(8))
+            return 0;
+        quint64 bits = 0;
+        for (int i = 0; i < 8; ++i)
+            bits |= quint64(quint8(m_data[m_pos + i])) << (8 * i);
+        m_pos += 8;
+        double v;
+        std::memcpy(&v, &bits, 8);
+        return v;
+    }
     QString readUtf8();
     Value readValue();
 
@@ -117,7 +142,8 @@ public:
     qsizetype remaining() const { return m_size - m_pos; }
 
 private:
-    bool need(qsizetype n);
+    bool need(qsizetype n) { return (ok() && n >= 0 && n <= remaining()) || failNeed(n); }
+    bool failNeed(qsizetype n); // always false
     // Takes `bytes` from the memory budget, or fails the read when they are not left.
     bool charge(qsizetype bytes);
     // An element count, checked against the smallest size an element can have, with the memory

@@ -92,3 +92,7 @@ private:
 };
 
 } // namespace box
+
+// Every alternative (Qt's shared types, shared pointers, numbers) can be moved as bytes, so the
+// sorted entries of a box move with memmove.
+Q_DECLARE_TYPEINFO(box::Value, Q_RELOCATABLE_TYPE);

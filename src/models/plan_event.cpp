@@ -2,6 +2,8 @@
 
 #include <QUuid>
 
+#include <typeinfo>
+
 const DayPlan* HabitExceptions::find(const QString& dayKey) const
 {
     for (const Entry& e : m_entries) {
@@ -70,10 +72,10 @@ std::shared_ptr<const box::BoxObject> PlanEvent::boxObject() const
 
 std::optional<PlanEvent> PlanEvent::fromBoxObject(const std::shared_ptr<const box::BoxObject>& o)
 {
-    auto data = std::dynamic_pointer_cast<const Data>(o);
-    if (!data)
+    // Data is final, so comparing types is enough, and cheaper than a dynamic cast.
+    if (!o || typeid(*o) != typeid(Data))
         return std::nullopt;
-    return PlanEvent(std::move(data));
+    return PlanEvent(std::static_pointer_cast<const Data>(o));
 }
 
 QString PlanEvent::newId()

@@ -1,6 +1,7 @@
 #include "plan_event.g.h"
 
 #include <array>
+#include <typeinfo>
 
 using box::Value;
 using Kind = box::Value::Kind;
@@ -228,7 +229,7 @@ constexpr std::array<bool, PlanEventAdapter::kFieldCount> kRequired = {
 
 bool PlanEventAdapter::handles(const box::BoxObject& object) const
 {
-    return dynamic_cast<const PlanEvent::Data*>(&object) != nullptr;
+    return typeid(object) == typeid(PlanEvent::Data); // final: cheaper than a dynamic_cast
 }
 
 void PlanEventAdapter::write(box::ValueWriter& w, const box::BoxObject& object) const

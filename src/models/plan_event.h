@@ -78,7 +78,8 @@ public:
     };
 
     // The stored form: the box keeps plan events as objects of this type.
-    struct Data : box::BoxObject
+    // The flags sit together, which keeps the record in a smaller heap block.
+    struct Data final : box::BoxObject
     {
         QString id;
         QString title;
@@ -88,11 +89,11 @@ public:
         bool isImportant = false;
         bool isUrgent = false;
         bool isCompleted = false;
-        qint64 sortOrder = 0;
         bool isHabit = false;
+        bool isCountdown = false;
+        qint64 sortOrder = 0;
         std::optional<QList<QDateTime>> streakDates;
         std::optional<HabitExceptions> habitExceptions;
-        bool isCountdown = false;
         std::optional<QDateTime> deadline;
     };
 
@@ -127,3 +128,5 @@ private:
     {}
     std::shared_ptr<const Data> d;
 };
+
+Q_DECLARE_TYPEINFO(PlanEvent, Q_RELOCATABLE_TYPE); // a shared pointer: its bytes can be moved

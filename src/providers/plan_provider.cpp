@@ -5,20 +5,20 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
-QList<PlanEvent> eventsOf(const box::Box& box)
+bool isKeyedById(const box::BoxKey& key, const PlanEvent& event)
 {
-    QList<PlanEvent> events;
-    const QList<box::Value> values = box.values();
-    events.reserve(values.size());
-    for (const box::Value& v : values) {
-        if (auto event = PlanEvent::fromBoxObject(v.toObject()))
-            events.append(*event);
-    }
-    return events;
+    return key.isText() && key.text() == event.id();
+}
+
+QList<PlanEvent>::const_iterator firstNotBefore(const QList<PlanEvent>& events, const QString& id)
+{
+    return std::lower_bound(events.cbegin(), events.cend(), id,
+                            [](const PlanEvent& e, const QString& id) { return e.id() < id; });
 }
 
 } // namespace
@@ -26,11 +26,19 @@ QList<PlanEvent> eventsOf(const box::Box& box)
 PlanEventsNotifier::PlanEventsNotifier(box::Box* box, QObject* parent)
     : QObject(parent)
     , m_box(box)
-    , m_state(eventsOf(*box))
-{}
+{
+    m_box->takeChanges();
+    readAll();
+}
 
 std::optional<PlanEvent> PlanEventsNotifier::find(const QString& id) const
 {
+    if (m_keyedByIds) {
+        const auto it = firstNotBefore(m_state, id);
+        if (it != m_state.cend() && it->id() == id)
+            return *it;
+        return std::nullopt;
+    }
     for (const PlanEvent& e : m_state) {
         if (e.id() == id)
             return e;
@@ -115,7 +123,9 @@ PlanEvent PlanEventsNotifier::toggled(const PlanEvent& event, std::optional<QDat
 
 void PlanEventsNotifier::republish()
 {
-    publish();
+    m_box->takeChanges();
+    readAll();
+    emit stateChanged();
 }
 
 void PlanEventsNotifier::publishWhenWritten(const QString& operation, const QString& id,
@@ -133,6 +143,46 @@ void PlanEventsNotifier::publishWhenWritten(const QString& operation, const QStr
 
 void PlanEventsNotifier::publish()
 {
-    m_state = eventsOf(*m_box);
+    const box::Box::Changes changes = m_box->takeChanges();
+    if (changes.all || !m_keyedByIds || !readChanged(changes.keys))
+        readAll();
     emit stateChanged();
+}
+
+// The list shares every event's data with the box.
+void PlanEventsNotifier::readAll()
+{
+    m_state.clear();
+    m_state.reserve(qsizetype(m_box->entries().size()));
+    m_keyedByIds = true;
+    for (const auto& [key, value] : m_box->entries()) {
+        if (auto event = PlanEvent::fromBoxObject(value.toObject())) {
+            m_keyedByIds = m_keyedByIds && isKeyedById(key, *event);
+            m_state.append(*event);
+        }
+    }
+}
+
+// Updates the list where the box changed: with every event stored under its id the list is in id
+// order, so each change is found by a binary search. Returns false, leaving the list to be read
+// whole, for an event that is not stored under its id.
+bool PlanEventsNotifier::readChanged(const QList<box::BoxKey>& keys)
+{
+    for (const box::BoxKey& key : keys) {
+        if (!key.isText())
+            return false;
+        const auto found = firstNotBefore(m_state, key.text());
+        const qsizetype at = found - m_state.cbegin();
+        const bool listed = found != m_state.cend() && found->id() == key.text();
+        const auto event = PlanEvent::fromBoxObject(m_box->get(key).toObject());
+        if (event && !isKeyedById(key, *event))
+            return false;
+        if (event && listed)
+            m_state[at] = *event;
+        else if (event)
+            m_state.insert(at, *event);
+        else if (listed)
+            m_state.remove(at);
+    }
+    return true;
 }

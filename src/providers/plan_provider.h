@@ -12,7 +12,8 @@
 
 namespace box {
 class Box;
-}
+class BoxKey;
+} // namespace box
 
 // The single owner of the list of plan events. Every operation writes through to the plan
 // events box and publishes a new list only once its write has completed; operations are
@@ -59,7 +60,10 @@ private:
     void publishWhenWritten(const QString& operation, const QString& id, const QString& error,
                             const Done& done = {});
     void publish();
+    void readAll();
+    bool readChanged(const QList<box::BoxKey>& keys);
 
     box::Box* m_box;
     QList<PlanEvent> m_state;
+    bool m_keyedByIds = true; // every event is stored under its id, so m_state is in id order
 };

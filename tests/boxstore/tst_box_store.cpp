@@ -177,6 +177,40 @@ private slots:
         QVERIFY(box->get("missing").isNull() && !box->contains("missing"));
     }
 
+    // What a holder of a copy of the entries reads to follow the box one key at a time.
+    void changesNameTheKeysWrittenSinceTheLastLook()
+    {
+        auto store = newStore();
+        Box* box = store->openBox("settings", nullptr);
+        QVERIFY(box);
+        const auto keysChanged = [box] {
+            const Box::Changes changes = box->takeChanges();
+            QStringList keys;
+            for (const BoxKey& key : changes.keys)
+                keys << key.toString();
+            return changes.all ? QStringList{"all"} : keys;
+        };
+        QCOMPARE(keysChanged(), QStringList());
+        box->put("c", Value::integer(1));
+        box->put("a", Value::integer(2));
+        box->put("b", Value::integer(3)); // between the two, in memory at once
+        box->remove("c");
+        box->remove("absent");
+        QCOMPARE(keysChanged(), QStringList({"c", "a", "b", "c"}));
+        QCOMPARE(keysChanged(), QStringList());
+        QCOMPARE(box->keys(), keysOf({"a", "b"}));
+        QCOMPARE(box->entries().size(), size_t(2));
+        QCOMPARE(box->entries().begin()->second.toInteger(), 2);
+
+        // Past 64 keys (or a sixteenth of a larger box) a whole reread is cheaper.
+        for (int i = 0; i < 65; ++i)
+            box->put(QString::number(i), Value::integer(i));
+        QCOMPARE(keysChanged(), QStringList({"all"}));
+        box->rereadAcross([] {});
+        QCOMPARE(keysChanged(), QStringList({"all"}));
+        QVERIFY(box->flush());
+    }
+
     void completionsRunInOrderOnTheOwningThread()
     {
         auto store = newStore();

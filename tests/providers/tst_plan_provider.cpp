@@ -169,7 +169,7 @@ private slots:
         f.notifier->addEvent(withId("a"));
         QVERIFY(f.box->flush());
         QSignalSpy published(f.notifier.get(), &PlanEventsNotifier::stateChanged);
-        // Only writes fail, so the file is cut back to its last complete frame.
+        // Only writes fail, so each failed one is cut back whatever frames it was batched with.
         f.files->arm(1, boxtest::FaultyFileAccess::Mode::FromThenOn,
                      boxtest::FaultyFileAccess::Op::Write);
         QStringList reported;
@@ -183,6 +183,82 @@ private slots:
         f.files->disarm();
         f.reopen();
         QCOMPARE(f.ids(), QStringList({"a"}));
+    }
+
+    // The published list after each kind of change, against the box it follows: the same events
+    // in the same order, sharing the box's data, and find() reaching each of them.
+    void publishedListIsTheBoxs_data()
+    {
+        QTest::addColumn<QList<PlanEvent>>("puts");
+        QTest::addColumn<QStringList>("removals");
+        QTest::addColumn<bool>("stray"); // an event stored under a key other than its id
+
+        QList<PlanEvent> many;
+        for (int i = 0; i < 80; ++i)
+            many << withId(QStringLiteral("e%1x").arg(i, 2, 10, QChar('0')));
+        QTest::newRow("new first") << QList{withId("e05")} << QStringList() << false;
+        QTest::newRow("new between") << QList{withId("e15")} << QStringList() << false;
+        QTest::newRow("new last") << QList{withId("e95")} << QStringList() << false;
+        QTest::newRow("replaced") << QList{withId("e50", "new")} << QStringList() << false;
+        QTest::newRow("removed") << QList<PlanEvent>() << QStringList({"e50", "e00"}) << false;
+        QTest::newRow("mixed") << QList{withId("e45"), withId("e10", "new")}
+                               << QStringList({"e90", "e20"}) << false;
+        QTest::newRow("more than are followed one by one") << many << QStringList({"e30"}) << false;
+        QTest::newRow("stray event") << QList{withId("e15")} << QStringList({"e20"}) << true;
+    }
+
+    void publishedListIsTheBoxs()
+    {
+        QFETCH(QList<PlanEvent>, puts);
+        QFETCH(QStringList, removals);
+        QFETCH(bool, stray);
+        StoreFixture f;
+        QList<PlanEvent> base;
+        for (int i = 10; i < 100; i += 10)
+            base << withId(QStringLiteral("e%1").arg(i));
+        f.notifier->applyChanges(base, {});
+        QVERIFY(f.box->flush());
+        if (stray)
+            f.box->put("e55", box::Value::object(withId("a-stray").boxObject()));
+        f.notifier->applyChanges(puts, removals);
+        QVERIFY(f.box->flush());
+
+        const QList<PlanEvent>& state = f.notifier->state();
+        QCOMPARE(size_t(state.size()), f.box->entries().size());
+        qsizetype i = 0;
+        for (const auto& [key, value] : f.box->entries()) {
+            QVERIFY(state[i].boxObject() == value.toObject());
+            const auto found = f.notifier->find(state[i].id());
+            QVERIFY2(found, qPrintable(state[i].id()));
+            QVERIFY(found->boxObject() == value.toObject());
+            ++i;
+        }
+        for (const char* absent : {"e", "e00", "e25", "e99", "f"})
+            QVERIFY2(!f.notifier->find(absent), absent);
+        QCOMPARE(bool(f.notifier->find("a-stray")), stray);
+    }
+
+    // A write that fails after a list showing it was published: the next list leaves it out.
+    void failedWritesLeaveTheNextPublishedList()
+    {
+        StoreFixture f;
+        f.notifier->addEvent(withId("a"));
+        QVERIFY(f.box->flush());
+        f.files->holdWrites();
+        f.notifier->addEvent(withId("b"));
+        f.files->waitForHeldWrite();
+        f.notifier->addEvent(withId("c"));
+        f.notifier->addEvent(withId("d")); // written with c in one batch, which fails
+        f.files->arm(2, boxtest::FaultyFileAccess::Mode::Once,
+                     boxtest::FaultyFileAccess::Op::Write);
+        QSignalSpy published(f.notifier.get(), &PlanEventsNotifier::stateChanged);
+        f.files->releaseWrites();
+        QVERIFY(!f.box->flush());
+        QCOMPARE(published.size(), 1); // b's, while c and d were still pending
+        f.files->disarm();
+        f.notifier->addEvent(withId("e"));
+        QVERIFY(f.box->flush());
+        QCOMPARE(f.ids(), QStringList({"a", "b", "e"}));
     }
 
     void failedWriteKeepsThePublishedList()
