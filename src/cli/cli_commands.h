@@ -17,8 +17,8 @@ int runAdd(const QStringList& args, CliIo& io);
 inline std::span<const CliCommand> cliCommands()
 {
     static const CliCommand commands[] = {
-        {"export", "[--documents DIR]", runExport},
-        {"import", "FILE|- [--documents DIR]", runImport},
+        {"export", "[--documents DIR] [--format json|ics|csv]", runExport},
+        {"import", "FILE|- [--documents DIR] [--format json|ics]", runImport},
         {"check", "[--documents DIR]", runCheck},
         {"parse", "[--now yyyy-MM-ddTHH:mm[:ss]] TEXT", runParse},
         {"reminders", "[--documents DIR] [--now yyyy-MM-ddTHH:mm[:ss]]", runReminders},

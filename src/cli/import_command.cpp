@@ -1,6 +1,7 @@
 #include "box_json.h"
 #include "cli_args.h"
 #include "cli_commands.h"
+#include "ical/ical_calendar.h"
 #include "import_plan.h"
 #include "providers/app_boxes.h"
 
@@ -21,26 +22,53 @@ QByteArray readInput(const QString& path, QString* error)
     return file.readAll();
 }
 
+std::optional<ImportPlan> readJson(const QByteArray& input, QString* error)
+{
+    const box::Value document = box_json::parse(input, error);
+    return error->isEmpty() ? ImportPlan::read(document, error) : std::nullopt;
+}
+
+// The events of an iCalendar file; it holds no settings.
+std::optional<ImportPlan> readIcs(const QByteArray& input, QString* error)
+{
+    ical::IcalError icalError;
+    const auto items = ical::readCalendar(input, &icalError);
+    if (!items) {
+        *error = icalError.message();
+        return std::nullopt;
+    }
+    ImportPlan plan;
+    for (const ical::IcalItem& item : *items)
+        plan.events.append(item.event);
+    return plan;
+}
+
 } // namespace
 
 // Adds every event of an export (replacing same ids) and restores its settings: all of it, or
-// nothing when the file holds anything the app would not write or a write fails.
+// nothing when the file holds anything the app would not write or a write fails. A file
+// named *.ics, or any with --format ics, is read as iCalendar.
 int runImport(const QStringList& args, CliIo& io)
 {
     QString error;
-    const auto options = CliArgs::parse(args, {QStringLiteral("--documents")}, &error);
+    const auto options =
+        CliArgs::parse(args, {QStringLiteral("--documents"), QStringLiteral("--format")}, &error);
     if (!options || options->positionals().size() != 1)
         return cliUsageError(io, cliCommand("import"),
                              options ? QStringLiteral("expected one FILE (or - for stdin)")
                                      : error);
+    const QString path = options->positionals().first();
+    const bool icsName = path.endsWith(QLatin1String(".ics"), Qt::CaseInsensitive);
+    const QString format =
+        options->value(QStringLiteral("--format")).value_or(icsName ? "ics" : "json");
+    if (format != QLatin1String("json") && format != QLatin1String("ics"))
+        return cliUsageError(io, cliCommand("import"),
+                             QStringLiteral("unknown format %1").arg(format));
 
-    const QByteArray input = readInput(options->positionals().first(), &error);
-    box::Value document;
-    if (error.isEmpty())
-        document = box_json::parse(input, &error);
+    const QByteArray input = readInput(path, &error);
     std::optional<ImportPlan> plan;
     if (error.isEmpty())
-        plan = ImportPlan::read(document, &error);
+        plan = format == QLatin1String("ics") ? readIcs(input, &error) : readJson(input, &error);
     if (!plan) {
         io.err << "orvelle-cli: nothing imported: " << error << '\n';
         return cli_exit::failed;

@@ -446,9 +446,85 @@ private slots:
         QVERIFY(run.err.contains("running"));
     }
 
+    // The same events come back from an iCalendar export, into an empty folder.
+    void calendarExportImportsToTheSameEvents()
+    {
+        LocalZone zone("Asia/Shanghai");
+        QTemporaryDir source;
+        fillDocuments(source.path());
+        const ProgramRun ics = cli({"export", "--format", "ics", "--documents", source.path()});
+        QVERIFY2(ics.exitCode == 0, ics.err.constData());
+        QVERIFY(ics.out.startsWith("BEGIN:VCALENDAR\r\n"));
+
+        QTemporaryDir target;
+        const QString file = target.filePath("plan.ICS");
+        QFile out(file);
+        QVERIFY(out.open(QIODevice::WriteOnly) && out.write(ics.out) == ics.out.size());
+        out.close();
+        const QString documents = target.filePath("documents");
+        const ProgramRun imported = cli({"import", file, "--documents", documents});
+        QVERIFY2(imported.exitCode == 0, imported.err.constData());
+        QCOMPARE(imported.out, QByteArray("imported 3 plan events and 0 settings\n"));
+
+        // Settings are no part of a calendar: only the events' JSON is compared.
+        const auto events = [](const QByteArray& json) {
+            return json.left(json.indexOf(",\"app_settings\""));
+        };
+        const ProgramRun before = cli({"export", "--documents", source.path()});
+        const ProgramRun after = cli({"export", "--documents", documents});
+        QCOMPARE(events(after.out), events(before.out));
+
+        // Standard input is JSON unless told otherwise.
+        QTemporaryDir again;
+        QCOMPARE(cli({"import", "-", "--documents", again.path()}, ics.out).exitCode, 1);
+        QCOMPARE(
+            cli({"import", "-", "--format", "ics", "--documents", again.path()}, ics.out).exitCode,
+            0);
+    }
+
+    void malformedCalendarIsRefusedWithItsLineAndNothingWritten()
+    {
+        QTemporaryDir dir;
+        storeEvent(dir.path(), PlanEvent({.id = QString("kept"), .title = "kept"}));
+        const QString box = QDir(dir.path()).filePath("plan_events.data");
+        const QByteArray bytes = fileBytes(box);
+        const ProgramRun run =
+            cli({"import", "-", "--format", "ics", "--documents", dir.path()},
+                "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:new\r\nDTSTART:tomorrow\r\n"
+                "END:VTODO\r\nEND:VCALENDAR\r\n");
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.startsWith("orvelle-cli: nothing imported: line 4: "),
+                 run.err.constData());
+        QVERIFY2(run.err.contains("DTSTART"), run.err.constData());
+        QCOMPARE(fileBytes(box), bytes);
+    }
+
+    void csvExportHasOneRowPerEvent()
+    {
+        LocalZone zone("Asia/Shanghai");
+        QTemporaryDir source;
+        fillDocuments(source.path());
+        const ProgramRun csv = cli({"export", "--format", "csv", "--documents", source.path()});
+        QVERIFY2(csv.exitCode == 0, csv.err.constData());
+        QCOMPARE(QString::fromUtf8(csv.out).split("\r\n"),
+                 QStringList({
+                     "\uFEFFid,title,startTime,endTime,location,isImportant,isUrgent,isCompleted,"
+                     "sortOrder,isHabit,streakDates,habitExceptions,isCountdown,deadline",
+                     "a-habit,晨跑,2025-03-01T06:00:00,,,false,false,false,0,true,"
+                     "2025-03-02T00:00:00 2025-03-04T00:00:00,"
+                     "2025-03-05=2025-03-05T07:00:00/; 2025-03-01=/,false,",
+                     "b-task,\"写报告 \"\"季度\"\"\",2025-03-03T09:00:00,2025-03-03T10:00:00,"
+                     "会议室,true,false,false,3,false,,,false,",
+                     "c-countdown,考试,,,,false,true,false,0,false,,,true,2025-06-01T01:00:00Z",
+                     "",
+                 }));
+    }
+
     void usageErrorsExitTwo()
     {
         QCOMPARE(cli({"export", "--bogus"}).exitCode, 2);
+        QCOMPARE(cli({"export", "--format", "xml"}).exitCode, 2);
+        QCOMPARE(cli({"import", "-", "--format", "csv"}).exitCode, 2);
         QCOMPARE(cli({"import"}).exitCode, 2);
         QCOMPARE(cli({"nonsense"}).exitCode, 2);
     }

@@ -44,7 +44,8 @@ const codePoints = {
     "calendar_today": 0xe935,
     "local_fire_department": 0xef55,
     "priority_high": 0xe645,
-    "playlist_add": 0xe03b
+    "playlist_add": 0xe03b,
+    "import_export": 0xe0c3
 };
 
 // The glyph of a name, or an empty text for an unknown one.

@@ -31,15 +31,21 @@ Rectangle {
         anchors.fill: parent
         spacing: 0
 
-        Text {
+        RowLayout {
             Layout.fillWidth: true
             Layout.leftMargin: 16
+            Layout.rightMargin: 8
             Layout.topMargin: 16
             Layout.bottomMargin: 8
-            text: "数据统计"
-            font.pixelSize: 20
-            font.bold: true
-            color: AppTheme.onBackground
+
+            Text {
+                Layout.fillWidth: true
+                text: "数据统计"
+                font.pixelSize: 20
+                font.bold: true
+                color: AppTheme.onBackground
+            }
+            PlanFileMenu { snackBar: snackBar }
         }
 
         TabBar {

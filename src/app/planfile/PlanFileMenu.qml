@@ -1,0 +1,57 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Dialogs
+import Orvelle
+
+// "导出" and "导入" behind one button: the platform's file dialog picks the file, the snack bar
+// says how many events were written or read, or why a file was refused.
+IconButton {
+    id: button
+
+    required property SnackBarHost snackBar
+    readonly property alias model: model
+    readonly property alias menu: menu
+
+    objectName: "planFileButton"
+    iconName: "import_export"
+    toolTipText: "导出 / 导入"
+    enabled: !model.busy
+    onClicked: menu.popup(button, 0, button.height)
+
+    PlanFileModel {
+        id: model
+        onFinished: message => button.snackBar.show(message)
+    }
+
+    Menu {
+        id: menu
+        MenuItem {
+            objectName: "exportItem"
+            text: "导出"
+            onTriggered: exportDialog.open()
+        }
+        MenuItem {
+            objectName: "importItem"
+            text: "导入"
+            onTriggered: importDialog.open()
+        }
+    }
+
+    FileDialog {
+        id: exportDialog
+        title: "导出"
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["iCalendar (*.ics)", "CSV (*.csv)"]
+        defaultSuffix: selectedNameFilter.index === 1 ? "csv" : "ics"
+        onAccepted: model.exportTo(selectedFile, selectedNameFilter.index === 1 ? PlanFileModel.Csv
+                                                                                : PlanFileModel.Ics)
+    }
+
+    FileDialog {
+        id: importDialog
+        title: "导入"
+        fileMode: FileDialog.OpenFile
+        nameFilters: ["iCalendar (*.ics)"]
+        onAccepted: model.importFrom(selectedFile)
+    }
+}

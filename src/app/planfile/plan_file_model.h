@@ -1,0 +1,48 @@
+#pragma once
+
+#include "models/plan_event.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+// The records tab's export and import: the plan's events to an iCalendar or CSV file, and the
+// events of an iCalendar file into the store. Files are written and read off the interface
+// thread; finished() brings the snack bar's text.
+class PlanFileModel : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+public:
+    enum Format
+    {
+        Ics,
+        Csv,
+    };
+    Q_ENUM(Format)
+
+    using QObject::QObject;
+
+    // Writes every event to file (given the format's suffix when it has none).
+    Q_INVOKABLE void exportTo(const QUrl& file, PlanFileModel::Format format);
+    // Adds every event of an iCalendar file, replacing those with the same ids; a file with
+    // anything Orvelle cannot read changes nothing.
+    Q_INVOKABLE void importFrom(const QUrl& file);
+
+    bool busy() const { return m_busy; }
+
+signals:
+    void busyChanged();
+    void finished(const QString& message);
+
+private:
+    // Every import into the running app passes here: one change of the store, one publish.
+    void applyImport(const QList<PlanEvent>& events);
+    void setBusy(bool busy);
+    void finish(const QString& message);
+
+    bool m_busy = false;
+};

@@ -1,0 +1,44 @@
+import QtQuick
+import QtTest
+import Orvelle
+import OrvelleTest
+
+Item {
+    id: root
+    width: 900
+    height: 800
+
+    Component {
+        id: screenComponent
+        DatabaseScreen { anchors.fill: parent }
+    }
+
+    TestCase {
+        name: "PlanFileMenu"
+        when: windowShown
+
+        function init() {
+            QmlTestFixture.reset()
+        }
+
+        // The records tab's header offers both entries, and what the model reports reaches
+        // the screen's snack bar.
+        function test_entriesAndMessage() {
+            const screen = createTemporaryObject(screenComponent, root)
+            waitForRendering(screen)
+            const button = findChild(screen, "planFileButton")
+            verify(button && button.visible)
+            mouseClick(button)
+            tryCompare(button.menu, "opened", true)
+            compare(button.menu.count, 2)
+            compare(button.menu.itemAt(0).text, "导出")
+            compare(button.menu.itemAt(1).text, "导入")
+            button.menu.close()
+
+            button.model.finished("已导入 2 个事件")
+            tryCompare(screen.snackBar, "text", "已导入 2 个事件")
+            verify(screen.snackBar.showing)
+            screen.snackBar.hide()
+        }
+    }
+}

@@ -1,0 +1,150 @@
+#include "app/planfile/plan_file_model.h"
+#include "providers/plan_provider.h"
+#include "support/scratch_app.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 12, 16), QTime(9, 0));
+
+QDateTime at(int day, int hour)
+{
+    return QDateTime(QDate(2026, 12, day), QTime(hour, 0));
+}
+
+// Runs one export or import and returns the snack bar's text.
+template<typename Start> QString finished(PlanFileModel& model, Start start)
+{
+    QSignalSpy spy(&model, &PlanFileModel::finished);
+    start();
+    if (!spy.wait(30000))
+        return u"(no answer)"_s;
+    return spy.takeFirst().at(0).toString();
+}
+
+void addEvents(PlanEventsNotifier& store, const QList<PlanEvent>& events)
+{
+    QSignalSpy published(&store, &PlanEventsNotifier::stateChanged);
+    store.applyChanges(events, {});
+    QVERIFY(published.wait(10000));
+}
+
+} // namespace
+
+class TestPlanFileModel : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void exportedCalendarImportsIntoAnotherPlanWithOnePublish();
+    void exportsCsvAndAddsTheSuffix();
+    void refusedFileChangesNothing_data();
+    void refusedFileChangesNothing();
+};
+
+void TestPlanFileModel::exportedCalendarImportsIntoAnotherPlanWithOnePublish()
+{
+    QTemporaryDir files;
+    const QString path = files.filePath(u"plan.ics"_s);
+    const QList<PlanEvent> events = {
+        PlanEvent({.id = u"a"_s, .title = u"开会"_s, .startTime = at(17, 15), .isUrgent = true}),
+        PlanEvent({.id = u"b"_s,
+                   .title = u"晨跑"_s,
+                   .startTime = at(1, 0),
+                   .isImportant = true,
+                   .isHabit = true,
+                   .streakDates = QList<QDateTime>{at(2, 0)}}),
+    };
+    {
+        ScratchApp source([] { return kNow; });
+        QVERIFY2(source.isOpen(), qPrintable(source.error()));
+        addEvents(source.scope().planEvents(), events);
+        PlanFileModel model;
+        QCOMPARE(
+            finished(model, [&] { model.exportTo(QUrl::fromLocalFile(path), PlanFileModel::Ics); }),
+            u"已导出 2 个事件"_s);
+        QVERIFY(!model.busy());
+    }
+
+    ScratchApp target([] { return kNow; });
+    QVERIFY2(target.isOpen(), qPrintable(target.error()));
+    PlanEventsNotifier& store = target.scope().planEvents();
+    addEvents(store, {PlanEvent({.id = u"a"_s, .title = u"旧的"_s}),
+                      PlanEvent({.id = u"kept"_s, .title = u"留着"_s})});
+    QSignalSpy published(&store, &PlanEventsNotifier::stateChanged);
+    PlanFileModel model;
+    QCOMPARE(finished(model, [&] { model.importFrom(QUrl::fromLocalFile(path)); }),
+             u"已导入 2 个事件"_s);
+    QCOMPARE(published.size(), 1);
+    QCOMPARE(store.count(), 3);
+    QCOMPARE(store.find(u"a"_s)->title(), u"开会"_s);
+    QCOMPARE(store.find(u"b"_s)->streakDates(), events[1].streakDates());
+    QVERIFY(store.find(u"kept"_s));
+}
+
+void TestPlanFileModel::exportsCsvAndAddsTheSuffix()
+{
+    ScratchApp app([] { return kNow; });
+    QVERIFY2(app.isOpen(), qPrintable(app.error()));
+    addEvents(app.scope().planEvents(), {PlanEvent({.id = u"a"_s, .title = u"a, b"_s})});
+    QTemporaryDir files;
+    PlanFileModel model;
+    QCOMPARE(finished(model,
+                      [&] {
+                          model.exportTo(QUrl::fromLocalFile(files.filePath(u"plan"_s)),
+                                         PlanFileModel::Csv);
+                      }),
+             u"已导出 1 个事件"_s);
+    QFile csv(files.filePath(u"plan.csv"_s));
+    QVERIFY(csv.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = csv.readAll().split('\n');
+    QCOMPARE(lines.size(), 3);
+    QVERIFY(lines[0].startsWith("\xEF\xBB\xBF"
+                                "id,title,"));
+    QVERIFY(lines[1].startsWith("a,\"a, b\",,,,false,"));
+}
+
+void TestPlanFileModel::refusedFileChangesNothing_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("malformed")
+        << QByteArray("BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:new\r\nDUE:soon\r\nEND:VTODO\r\n"
+                      "END:VCALENDAR\r\n")
+        << u"无法导入：第 4 行：Can't parse as DATE-TIME value in DUE property. Removing entire "
+           "property: soon"_s;
+    QTest::newRow("a JSON backup") << QByteArray("{\"plan_events\":[]}")
+                                   << u"无法导入：第 1 行：\"{\"plan_events\":[]}\" is not a "
+                                      "NAME:VALUE line"_s;
+}
+
+void TestPlanFileModel::refusedFileChangesNothing()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, message);
+    ScratchApp app([] { return kNow; });
+    QVERIFY2(app.isOpen(), qPrintable(app.error()));
+    PlanEventsNotifier& store = app.scope().planEvents();
+    addEvents(store, {PlanEvent({.id = u"kept"_s, .title = u"留着"_s})});
+    QTemporaryDir files;
+    QFile file(files.filePath(u"bad.ics"_s));
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    file.close();
+
+    QSignalSpy published(&store, &PlanEventsNotifier::stateChanged);
+    PlanFileModel model;
+    QCOMPARE(finished(model, [&] { model.importFrom(QUrl::fromLocalFile(file.fileName())); }),
+             message);
+    QCOMPARE(published.size(), 0);
+    QCOMPARE(store.count(), 1);
+    QVERIFY(!model.busy());
+}
+
+QTEST_GUILESS_MAIN(TestPlanFileModel)
+#include "tst_plan_file_model.moc"
