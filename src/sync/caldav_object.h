@@ -18,7 +18,8 @@ std::optional<QByteArray> write(const PlanEvent& event, const ical::IcalExtras& 
 std::optional<ical::IcalItem> read(const QString& calendarData, QString* error);
 
 // What the event holds, independent of when it was written: a SHA-256 over its component
-// stamped at a fixed instant and without extras. Equal digests mean equal events.
+// stamped at a fixed instant, without extras, its date-times as instants. Equal digests mean
+// equal events.
 std::optional<QByteArray> digest(const PlanEvent& event, QString* error);
 
 // The server path of a new event's resource in a collection.

@@ -1,9 +1,11 @@
 #include "radicale_server.h"
 #include "support/built_program.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -26,6 +28,30 @@ QStringList titles(const QString& documents)
     return titles;
 }
 
+const QString kCopySuffix = QStringLiteral("（冲突副本）");
+
+// Runs a command and kills it with SIGKILL after up to maxMs, unless it ended before.
+void runAndKill(const QStringList& args, int maxMs)
+{
+    QProcess process;
+    process.start(builtProgram(ORVELLE_CLI_PATH), args);
+    QVERIFY(process.waitForStarted(30000));
+    if (!process.waitForFinished(QRandomGenerator::global()->bounded(maxMs))) {
+        process.kill();
+        QVERIFY(process.waitForFinished(30000));
+    }
+}
+
+QByteArray tasksCalendar(int count)
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//Test//EN\r\n";
+    for (int i = 0; i < count; ++i)
+        text += "BEGIN:VTODO\r\nUID:seed-" + QByteArray::number(i) +
+                "\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:seed " + QByteArray::number(i) +
+                "\r\nEND:VTODO\r\n";
+    return text + "END:VCALENDAR\r\n";
+}
+
 } // namespace
 
 class TestSyncCommand : public QObject
@@ -37,6 +63,7 @@ private slots:
     void connectsThenSyncsWithStoredSettings();
     void refusals_data();
     void refusals();
+    void killedSyncsConvergeWithNothingLostOrDuplicated();
 
 private:
     RadicaleServer m_server;
@@ -112,6 +139,48 @@ void TestSyncCommand::refusals()
     qputenv("ORVELLE_SYNC_PASSWORD", RadicaleServer::kPassword);
     QCOMPARE(run.exitCode, exitCode);
     QVERIFY2(run.err.contains(message), run.err.constData());
+}
+
+// Syncs killed at random moments, with changes on both sides in between; a sync after them
+// brings both folders to the same plan, every task once.
+void TestSyncCommand::killedSyncsConvergeWithNothingLostOrDuplicated()
+{
+    RadicaleServer server; // a server of its own: the list starts empty
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    QTemporaryDir a;
+    QTemporaryDir b;
+    const QString seeds = a.filePath(QStringLiteral("seeds.ics"));
+    QFile seedFile(seeds);
+    QVERIFY(seedFile.open(QIODevice::WriteOnly));
+    seedFile.write(tasksCalendar(40));
+    seedFile.close();
+    QCOMPARE(cli({"import", seeds, "--documents", a.path()}).exitCode, 0);
+    for (const QString& folder : {a.path(), b.path()}) {
+        const ProgramRun run = cli({"sync", "--documents", folder, "--server",
+                                    server.url().toString(), "--user", RadicaleServer::kUser});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+    }
+
+    constexpr int kRounds = 8;
+    for (int round = 0; round < kRounds; ++round) {
+        QCOMPARE(cli({"add", "--documents", a.path(), QStringLiteral("甲 %1").arg(round)}).exitCode,
+                 0);
+        QCOMPARE(cli({"add", "--documents", b.path(), QStringLiteral("乙 %1").arg(round)}).exitCode,
+                 0);
+        runAndKill({"sync", "--documents", a.path()}, 1500);
+        runAndKill({"sync", "--documents", b.path()}, 1500);
+    }
+    for (const QString& folder : {a.path(), b.path(), a.path()}) {
+        const ProgramRun run = cli({"sync", "--documents", folder});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+    }
+    const QStringList plan = titles(a.path());
+    QCOMPARE(titles(b.path()), plan);
+    QVERIFY2(plan.size() == 40 + 2 * kRounds, qPrintable(plan.join(u'|')));
+    QCOMPARE(QSet<QString>(plan.cbegin(), plan.cend()).size(), plan.size());
+    QVERIFY(std::none_of(plan.cbegin(), plan.cend(),
+                         [](const QString& t) { return t.endsWith(kCopySuffix); }));
 }
 
 QTEST_GUILESS_MAIN(TestSyncCommand)

@@ -1,5 +1,6 @@
 #include "providers/app_boxes.h"
 #include "radicale_server.h"
+#include "support/local_zone.h"
 #include "support/plan_event_fields.h"
 #include "sync/caldav_discovery.h"
 #include "sync/sync_engine.h"
@@ -50,6 +51,7 @@ public:
     }
     QList<PlanEvent> events() const { return m_local->events(); }
     SyncLocal& local() { return *m_local; }
+    SyncState& state() { return *m_state; }
 
     // Every event by id, field by field.
     QVariantMap plan() const
@@ -103,6 +105,8 @@ private slots:
     void conflicts_data();
     void conflicts();
     void thirdClientTaskKeepsItsProperties();
+    void writesTheServerTookButNoRecordSaysSoAreNoConflict_data();
+    void writesTheServerTookButNoRecordSaysSoAreNoConflict();
     void wrongPasswordChangesNothing();
     void serverStoppedMidSyncConvergesAfterRestart();
 
@@ -283,6 +287,36 @@ void TestSyncRadicale::thirdClientTaskKeepsItsProperties()
     QVERIFY2(text.contains(QStringLiteral("SUMMARY:改过的")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("X-PHONE-COLOUR:teal")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("CATEGORIES:家里")), qPrintable(text));
+}
+
+void TestSyncRadicale::writesTheServerTookButNoRecordSaysSoAreNoConflict_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("Asia/Shanghai") << QByteArray("Asia/Shanghai");
+    // The server may write back a time in a zone that is UTC as a UTC time.
+    QTest::newRow("Etc/UTC") << QByteArray("Etc/UTC");
+}
+
+// As after a kill between the server's answers and saving the records: the next sync finds
+// the server holding what the plan holds, and neither sends it again nor makes a copy.
+void TestSyncRadicale::writesTheServerTookButNoRecordSaysSoAreNoConflict()
+{
+    QFETCH(QByteArray, zone);
+    const LocalZone local(zone.constData());
+    Device a(m_settings);
+    a.put(PlanEvent(
+        {.title = QStringLiteral("开会"), .startTime = at(21, 15), .endTime = at(21, 16)}));
+    QVERIFY(a.sync().isSuccess());
+    const QVariantMap before = a.plan();
+    a.state().clearRecords();
+
+    const SyncReport report = a.sync();
+    QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    QCOMPARE(report.conflicts, 0);
+    QCOMPARE(report.created, 0);
+    QCOMPARE(a.plan(), before);
+    QVERIFY(a.sync().isSuccess());
+    QCOMPARE(a.state().records().size(), 1);
 }
 
 void TestSyncRadicale::wrongPasswordChangesNothing()
