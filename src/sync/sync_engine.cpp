@@ -147,7 +147,9 @@ std::optional<ServerChanges> Pass::serverChanges(const QHash<QString, SyncRecord
         response =
             m_client.send("REPORT", m_list, dav_xml::syncCollection(token), {{"Depth", "0"}});
     }
-    if (response.status == 0 || response.status == 401 || response.status >= 500) {
+    // 501: the server has no such report; compare ETags below.
+    const bool serverFailed = response.status >= 500 && response.status != 501;
+    if (response.status == 0 || response.status == 401 || serverFailed) {
         fail(davFailure(response, QStringLiteral("asking for the server's changes")));
         return std::nullopt;
     }

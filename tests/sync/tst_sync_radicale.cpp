@@ -1,3 +1,4 @@
+#include "no_sync_collection_proxy.h"
 #include "providers/app_boxes.h"
 #include "radicale_server.h"
 #include "support/local_zone.h"
@@ -107,6 +108,7 @@ private slots:
     void thirdClientTaskKeepsItsProperties();
     void writesTheServerTookButNoRecordSaysSoAreNoConflict_data();
     void writesTheServerTookButNoRecordSaysSoAreNoConflict();
+    void serverWithoutSyncCollectionComparesEtags();
     void wrongPasswordChangesNothing();
     void serverStoppedMidSyncConvergesAfterRestart();
 
@@ -317,6 +319,38 @@ void TestSyncRadicale::writesTheServerTookButNoRecordSaysSoAreNoConflict()
     QCOMPARE(a.plan(), before);
     QVERIFY(a.sync().isSuccess());
     QCOMPARE(a.state().records().size(), 1);
+}
+
+void TestSyncRadicale::serverWithoutSyncCollectionComparesEtags()
+{
+    NoSyncCollectionProxy proxy(m_server.url());
+    SyncSettings viaProxy = m_settings;
+    viaProxy.listUrl = proxy.via(QUrl(m_settings.listUrl)).toString();
+    Device a(m_settings);
+    Device b(viaProxy);
+    const PlanEvent kept({.title = QStringLiteral("保留")});
+    const PlanEvent edited({.title = QStringLiteral("要改")});
+    const PlanEvent deleted({.title = QStringLiteral("要删")});
+    for (const PlanEvent& e : {kept, edited, deleted})
+        a.put(e);
+    QVERIFY(a.sync().isSuccess());
+    SyncReport report = b.sync();
+    QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    QCOMPARE(report.received, 3);
+
+    a.put(a.event(edited.id()).copyWith({.title = QStringLiteral("改好了")}));
+    a.remove(deleted.id());
+    b.put(PlanEvent({.title = QStringLiteral("B 新加")}));
+    QVERIFY(a.sync().isSuccess());
+    report = b.sync();
+    QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    QCOMPARE(report.received, 1);
+    QCOMPARE(report.removed, 1);
+    QCOMPARE(report.created, 1);
+    QVERIFY(a.sync().isSuccess());
+    QCOMPARE(b.plan(), a.plan());
+    QCOMPARE(a.plan().size(), 3);
+    QVERIFY(proxy.refusedReports() >= 2);
 }
 
 void TestSyncRadicale::wrongPasswordChangesNothing()
