@@ -4,19 +4,6 @@
 
 #include <QUuid>
 
-QString davFailure(const DavResponse& response, const QString& what)
-{
-    if (response.status == 0)
-        return QStringLiteral("%1: %2").arg(what, response.error);
-    if (response.status == 401)
-        return QStringLiteral("%1: the server refused the user name or password (401)").arg(what);
-    if (response.status == 403)
-        return QStringLiteral("%1: the server forbids it (403)").arg(what);
-    if (response.status >= 500)
-        return QStringLiteral("%1: the server failed (%2)").arg(what).arg(response.status);
-    return QStringLiteral("%1: the server answered %2").arg(what).arg(response.status);
-}
-
 namespace {
 
 constexpr int kMaxRedirects = 5;

@@ -39,6 +39,3 @@ private:
     DavClient& m_client;
     QUrl m_server;
 };
-
-// Why a response failed, for a person: the transport's reason, or the HTTP status explained.
-QString davFailure(const DavResponse& response, const QString& what);

@@ -5,6 +5,8 @@
 #include <QNetworkReply>
 #include <QSslError>
 
+#include <memory>
+
 QString davServerUrlError(const QUrl& url)
 {
     if (!url.isValid() || url.host().isEmpty())
@@ -40,14 +42,16 @@ DavResponse DavClient::send(const QByteArray& method, const QUrl& url, const QBy
     for (const auto& [name, value] : headers)
         request.setRawHeader(name, value);
 
-    QNetworkReply* reply = m_network.sendCustomRequest(request, method, body);
+    // Deleted here: the command line runs no event loop that would take a deleteLater.
+    const std::unique_ptr<QNetworkReply> reply(m_network.sendCustomRequest(request, method, body));
     QStringList tlsReasons;
-    QObject::connect(reply, &QNetworkReply::sslErrors, [&tlsReasons](const QList<QSslError>& e) {
-        for (const QSslError& error : e)
-            tlsReasons << error.errorString();
-    });
+    QObject::connect(reply.get(), &QNetworkReply::sslErrors,
+                     [&tlsReasons](const QList<QSslError>& e) {
+                         for (const QSslError& error : e)
+                             tlsReasons << error.errorString();
+                     });
     QEventLoop loop;
-    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
         loop.exec();
 
@@ -55,8 +59,9 @@ DavResponse DavClient::send(const QByteArray& method, const QUrl& url, const QBy
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     response.body = reply->readAll();
     response.etag = reply->rawHeader("ETag");
-    response.location =
-        url.resolved(reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
+    if (const QVariant target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
+        target.isValid())
+        response.location = url.resolved(target.toUrl());
     if (response.status == 0) {
         if (!tlsReasons.isEmpty())
             response.error = QStringLiteral("the server's certificate was refused: %1")
@@ -68,6 +73,18 @@ DavResponse DavClient::send(const QByteArray& method, const QUrl& url, const QBy
         else
             response.error = reply->errorString();
     }
-    reply->deleteLater();
     return response;
+}
+
+QString davFailure(const DavResponse& response, const QString& what)
+{
+    if (response.status == 0)
+        return QStringLiteral("%1: %2").arg(what, response.error);
+    if (response.status == 401)
+        return QStringLiteral("%1: the server refused the user name or password (401)").arg(what);
+    if (response.status == 403)
+        return QStringLiteral("%1: the server forbids it (403)").arg(what);
+    if (response.status >= 500)
+        return QStringLiteral("%1: the server failed (%2)").arg(what).arg(response.status);
+    return QStringLiteral("%1: the server answered %2").arg(what).arg(response.status);
 }

@@ -23,6 +23,9 @@ struct DavResponse
 // the password would travel in the clear.
 QString davServerUrlError(const QUrl& url);
 
+// Why a response failed, for a person: the transport's reason, or the HTTP status explained.
+QString davFailure(const DavResponse& response, const QString& what);
+
 // Sends WebDAV and CalDAV requests with Basic credentials and waits for each answer in a local
 // event loop, so a caller runs it from the command line or a thread of its own. Certificate
 // errors are never ignored: the request fails with their reasons.
