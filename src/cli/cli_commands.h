@@ -13,6 +13,7 @@ int runReminders(const QStringList& args, CliIo& io);
 int runAsk(const QStringList& args, CliIo& io);
 int runAgenda(const QStringList& args, CliIo& io);
 int runAdd(const QStringList& args, CliIo& io);
+int runSync(const QStringList& args, CliIo& io);
 
 inline std::span<const CliCommand> cliCommands()
 {
@@ -25,6 +26,7 @@ inline std::span<const CliCommand> cliCommands()
         {"ask", "[--base-url URL] [--model ID] PROMPT", runAsk},
         {"agenda", "[--documents DIR] [--date yyyy-MM-dd] [--today yyyy-MM-dd]", runAgenda},
         {"add", "[--documents DIR] TEXT", runAdd},
+        {"sync", "[--documents DIR] [--server URL --user NAME [--list NAME]]", runSync},
     };
     return commands;
 }

@@ -1,0 +1,99 @@
+#include "caldav_object.h"
+
+#include "ical/ical_calendar.h"
+#include "ical/ical_handle.h"
+#include "ical/ical_times.h"
+
+#include <QCryptographicHash>
+#include <QUrl>
+
+namespace caldav_object {
+
+std::optional<QByteArray> write(const PlanEvent& event, const ical::IcalExtras& extras,
+                                const QDateTime& stamp, QString* error)
+{
+    ical::ComponentPtr component(ical::newComponent(event, stamp, extras, error));
+    if (!component)
+        return std::nullopt;
+    ical::ComponentPtr calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
+    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Orvelle//Orvelle//ZH"));
+    QList<QDateTime> zoned;
+    for (const auto& value : {event.startTime(), event.endTime(), event.deadline()}) {
+        if (value && ical::isWritable(*value))
+            zoned.append(*value);
+    }
+    if (icalcomponent* vtimezone = ical::newLocalVTimezone(zoned))
+        icalcomponent_add_component(calendar.get(), vtimezone);
+    icalcomponent_add_component(calendar.get(), component.release());
+    char* text = icalcomponent_as_ical_string_r(calendar.get());
+    QByteArray bytes(text);
+    icalmemory_free_buffer(text);
+    return bytes;
+}
+
+std::optional<ical::IcalItem> read(const QString& calendarData, QString* error)
+{
+    ical::IcalError icalError;
+    const auto items = ical::readCalendar(calendarData.toUtf8(), &icalError);
+    if (!items) {
+        *error = icalError.message();
+        return std::nullopt;
+    }
+    if (items->size() != 1) {
+        *error =
+            QStringLiteral("the resource holds %1 tasks or events, not one").arg(items->size());
+        return std::nullopt;
+    }
+    return items->first();
+}
+
+namespace {
+
+std::optional<QDateTime> inUtc(const std::optional<QDateTime>& value)
+{
+    return value ? std::optional(value->toUTC()) : std::nullopt;
+}
+
+// The event with every date-time as its instant in UTC. Servers may rewrite a time in a zone
+// that is UTC (a machine set to Etc/UTC) as a UTC time; it is the same moment.
+PlanEvent atInstants(const PlanEvent& e)
+{
+    PlanEvent::Changes changes{.startTime = inUtc(e.startTime()),
+                               .endTime = inUtc(e.endTime()),
+                               .deadline = inUtc(e.deadline())};
+    if (e.streakDates()) {
+        QList<QDateTime> days;
+        for (const QDateTime& day : *e.streakDates())
+            days << day.toUTC();
+        changes.streakDates = days;
+    }
+    if (e.habitExceptions()) {
+        HabitExceptions plans;
+        for (const auto& [key, plan] : e.habitExceptions()->entries())
+            plans.set(key, {inUtc(plan.startTime), inUtc(plan.endTime)});
+        changes.habitExceptions = plans;
+    }
+    return e.copyWith(changes);
+}
+
+} // namespace
+
+std::optional<QByteArray> digest(const PlanEvent& event, QString* error)
+{
+    static const QDateTime kFixedStamp = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
+    const auto text = ical::componentText(atInstants(event), kFixedStamp, {}, error);
+    if (!text)
+        return std::nullopt;
+    return QCryptographicHash::hash(text->toUtf8(), QCryptographicHash::Sha256).toHex();
+}
+
+QString hrefFor(const QString& collectionPath, const QString& eventId)
+{
+    QString path = collectionPath;
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    return path + QString::fromLatin1(QUrl::toPercentEncoding(eventId)) + QStringLiteral(".ics");
+}
+
+} // namespace caldav_object

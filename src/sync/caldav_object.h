@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ical/ical_event.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+
+// One event as a calendar object resource: a VCALENDAR with its VTIMEZONE and one component.
+namespace caldav_object {
+
+std::optional<QByteArray> write(const PlanEvent& event, const ical::IcalExtras& extras,
+                                const QDateTime& stamp, QString* error);
+
+// The one VTODO or VEVENT of a resource, with its extras.
+std::optional<ical::IcalItem> read(const QString& calendarData, QString* error);
+
+// What the event holds, independent of when it was written: a SHA-256 over its component
+// stamped at a fixed instant, without extras, its date-times as instants. Equal digests mean
+// equal events.
+std::optional<QByteArray> digest(const PlanEvent& event, QString* error);
+
+// The server path of a new event's resource in a collection.
+QString hrefFor(const QString& collectionPath, const QString& eventId);
+
+} // namespace caldav_object

@@ -1,0 +1,187 @@
+#include "radicale_server.h"
+#include "support/built_program.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+ProgramRun cli(const QStringList& args)
+{
+    return runBuiltProgram(ORVELLE_CLI_PATH, args);
+}
+
+QStringList titles(const QString& documents)
+{
+    const ProgramRun run =
+        cli({QStringLiteral("export"), QStringLiteral("--documents"), documents});
+    QStringList titles;
+    for (const QJsonValue& e :
+         QJsonDocument::fromJson(run.out).object().value(QLatin1String("plan_events")).toArray())
+        titles << e.toObject().value(QLatin1String("title")).toString();
+    titles.sort();
+    return titles;
+}
+
+const QString kCopySuffix = QStringLiteral("（冲突副本）");
+
+// Runs a command and kills it with SIGKILL after up to maxMs, unless it ended before.
+void runAndKill(const QStringList& args, int maxMs)
+{
+    QProcess process;
+    process.start(builtProgram(ORVELLE_CLI_PATH), args);
+    QVERIFY(process.waitForStarted(30000));
+    if (!process.waitForFinished(QRandomGenerator::global()->bounded(maxMs))) {
+        process.kill();
+        QVERIFY(process.waitForFinished(30000));
+    }
+}
+
+QByteArray tasksCalendar(int count)
+{
+    QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//Test//EN\r\n";
+    for (int i = 0; i < count; ++i)
+        text += "BEGIN:VTODO\r\nUID:seed-" + QByteArray::number(i) +
+                "\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:seed " + QByteArray::number(i) +
+                "\r\nEND:VTODO\r\n";
+    return text + "END:VCALENDAR\r\n";
+}
+
+} // namespace
+
+class TestSyncCommand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void connectsThenSyncsWithStoredSettings();
+    void refusals_data();
+    void refusals();
+    void killedSyncsConvergeWithNothingLostOrDuplicated();
+
+private:
+    RadicaleServer m_server;
+    QTemporaryDir m_a;
+    QTemporaryDir m_b;
+};
+
+void TestSyncCommand::initTestCase()
+{
+    qputenv("ORVELLE_SYNC_PASSWORD", RadicaleServer::kPassword);
+    QString error;
+    QVERIFY2(m_server.start(&error), qPrintable(error));
+}
+
+// The first folder creates the "Orvelle" list, the second finds it; later runs need no options.
+void TestSyncCommand::connectsThenSyncsWithStoredSettings()
+{
+    const QString server = m_server.url().toString();
+    QCOMPARE(cli({"add", "--documents", m_a.path(), "明天 写周报"}).exitCode, 0);
+    ProgramRun run = cli(
+        {"sync", "--documents", m_a.path(), "--server", server, "--user", RadicaleServer::kUser});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY2(run.out.contains("connected to the task list \"Orvelle\""), run.out.constData());
+    QVERIFY2(run.out.contains("sent: 1 new"), run.out.constData());
+
+    run = cli(
+        {"sync", "--documents", m_b.path(), "--server", server, "--user", RadicaleServer::kUser});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY2(run.out.contains("received: 1 new or changed"), run.out.constData());
+    QCOMPARE(titles(m_b.path()), titles(m_a.path()));
+
+    QCOMPARE(cli({"add", "--documents", m_b.path(), "买菜"}).exitCode, 0);
+    for (const QString& folder : {m_b.path(), m_a.path()}) {
+        run = cli({"sync", "--documents", folder});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+    }
+    QCOMPARE(titles(m_a.path()), (QStringList{"买菜", "写周报"}));
+    QCOMPARE(titles(m_b.path()), titles(m_a.path()));
+}
+
+void TestSyncCommand::refusals_data()
+{
+    QTest::addColumn<QStringList>("args"); // after "sync --documents DIR"
+    QTest::addColumn<QByteArray>("password");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("message");
+
+    const QString server = m_server.url().toString();
+    QTest::newRow("not set up") << QStringList{} << QByteArray("secret") << 1
+                                << QByteArray("sync is not set up");
+    QTest::newRow("user without server") << QStringList{"--user", "ada"} << QByteArray("secret")
+                                         << 2 << QByteArray("--server and --user together");
+    QTest::newRow("plain http elsewhere")
+        << QStringList{"--server", "http://example.com/", "--user", "ada"} << QByteArray("secret")
+        << 2 << QByteArray("must use https");
+    QTest::newRow("wrong password")
+        << QStringList{"--server", server, "--user", "ada"} << QByteArray("wrong") << 1
+        << QByteArray("user name or password (401)");
+    QTest::newRow("unknown list") << QStringList{"--server", server,   "--user",
+                                                 "ada",      "--list", "没有这个"}
+                                  << QByteArray("secret") << 1 << QByteArray("no task list named");
+}
+
+void TestSyncCommand::refusals()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, password);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, message);
+    QTemporaryDir documents;
+    qputenv("ORVELLE_SYNC_PASSWORD", password);
+    const ProgramRun run = cli(QStringList{"sync", "--documents", documents.path()} + args);
+    qputenv("ORVELLE_SYNC_PASSWORD", RadicaleServer::kPassword);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(run.err.contains(message), run.err.constData());
+}
+
+// Syncs killed at random moments, with changes on both sides in between; a sync after them
+// brings both folders to the same plan, every task once.
+void TestSyncCommand::killedSyncsConvergeWithNothingLostOrDuplicated()
+{
+    RadicaleServer server; // a server of its own: the list starts empty
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    QTemporaryDir a;
+    QTemporaryDir b;
+    const QString seeds = a.filePath(QStringLiteral("seeds.ics"));
+    QFile seedFile(seeds);
+    QVERIFY(seedFile.open(QIODevice::WriteOnly));
+    seedFile.write(tasksCalendar(40));
+    seedFile.close();
+    QCOMPARE(cli({"import", seeds, "--documents", a.path()}).exitCode, 0);
+    for (const QString& folder : {a.path(), b.path()}) {
+        const ProgramRun run = cli({"sync", "--documents", folder, "--server",
+                                    server.url().toString(), "--user", RadicaleServer::kUser});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+    }
+
+    constexpr int kRounds = 8;
+    for (int round = 0; round < kRounds; ++round) {
+        QCOMPARE(cli({"add", "--documents", a.path(), QStringLiteral("甲 %1").arg(round)}).exitCode,
+                 0);
+        QCOMPARE(cli({"add", "--documents", b.path(), QStringLiteral("乙 %1").arg(round)}).exitCode,
+                 0);
+        runAndKill({"sync", "--documents", a.path()}, 1500);
+        runAndKill({"sync", "--documents", b.path()}, 1500);
+    }
+    for (const QString& folder : {a.path(), b.path(), a.path()}) {
+        const ProgramRun run = cli({"sync", "--documents", folder});
+        QVERIFY2(run.exitCode == 0, run.err.constData());
+    }
+    const QStringList plan = titles(a.path());
+    QCOMPARE(titles(b.path()), plan);
+    QVERIFY2(plan.size() == 40 + 2 * kRounds, qPrintable(plan.join(u'|')));
+    QCOMPARE(QSet<QString>(plan.cbegin(), plan.cend()).size(), plan.size());
+    QVERIFY(std::none_of(plan.cbegin(), plan.cend(),
+                         [](const QString& t) { return t.endsWith(kCopySuffix); }));
+}
+
+QTEST_GUILESS_MAIN(TestSyncCommand)
+#include "tst_sync_command.moc"

@@ -1,0 +1,404 @@
+#include "no_sync_collection_proxy.h"
+#include "providers/app_boxes.h"
+#include "radicale_server.h"
+#include "support/local_zone.h"
+#include "support/plan_event_fields.h"
+#include "sync/caldav_discovery.h"
+#include "sync/sync_engine.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+const QString kCopySuffix = QStringLiteral("（冲突副本）");
+
+QDateTime at(int day, int hour)
+{
+    return QDateTime(QDate(2026, 12, day), QTime(hour, 0));
+}
+
+// One documents folder with its plan, its sync state and the settings of the task list.
+class Device
+{
+public:
+    explicit Device(const SyncSettings& settings)
+    {
+        box::OpenError error;
+        QVERIFY2(m_boxes.open(m_dir.path(), &error), qPrintable(error.message));
+        m_stateBox = m_boxes.store->openBox(SyncState::kBoxName, &error);
+        QVERIFY2(m_stateBox, qPrintable(error.message));
+        m_state.emplace(m_stateBox);
+        m_local.emplace(m_boxes.planEvents);
+        m_state->setSettings(settings);
+    }
+
+    SyncReport sync(const QString& password = RadicaleServer::kPassword)
+    {
+        return syncThrough(*m_local, password);
+    }
+    SyncReport syncThrough(SyncLocal& local, const QString& password = RadicaleServer::kPassword)
+    {
+        DavClient client(RadicaleServer::kUser, password, 20000);
+        return SyncEngine(client, *m_state, local).run();
+    }
+
+    void put(const PlanEvent& event) { QCOMPARE(m_local->apply({event}, {}), QString()); }
+    void remove(const QString& id) { QCOMPARE(m_local->apply({}, {id}), QString()); }
+    PlanEvent event(const QString& id) const
+    {
+        const auto e = PlanEvent::fromBoxObject(m_boxes.planEvents->get(id).toObject());
+        return e.value_or(PlanEvent({.title = QStringLiteral("(missing)")}));
+    }
+    QList<PlanEvent> events() const { return m_local->events(); }
+    SyncLocal& local() { return *m_local; }
+    SyncState& state() { return *m_state; }
+
+    // Every event by id, field by field.
+    QVariantMap plan() const
+    {
+        QVariantMap byId;
+        for (const PlanEvent& e : m_local->events())
+            byId.insert(e.id(), planEventFields(e));
+        return byId;
+    }
+
+private:
+    QTemporaryDir m_dir;
+    AppBoxes m_boxes;
+    box::Box* m_stateBox = nullptr;
+    std::optional<SyncState> m_state;
+    std::optional<BoxSyncLocal> m_local;
+};
+
+// A local plan that stops the server once the sync has read the server's changes and writes
+// them, so the sync is cut between reading and sending.
+class ServerStoppingLocal : public SyncLocal
+{
+public:
+    ServerStoppingLocal(SyncLocal& inner, RadicaleServer& server)
+        : m_inner(inner)
+        , m_server(server)
+    {}
+    QList<PlanEvent> events() const override { return m_inner.events(); }
+    QString apply(const QList<PlanEvent>& puts, const QStringList& removedIds) override
+    {
+        m_server.stop();
+        return m_inner.apply(puts, removedIds);
+    }
+
+private:
+    SyncLocal& m_inner;
+    RadicaleServer& m_server;
+};
+
+} // namespace
+
+class TestSyncRadicale : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+
+    void twoFoldersConverge();
+    void conflicts_data();
+    void conflicts();
+    void thirdClientTaskKeepsItsProperties();
+    void writesTheServerTookButNoRecordSaysSoAreNoConflict_data();
+    void writesTheServerTookButNoRecordSaysSoAreNoConflict();
+    void serverWithoutSyncCollectionComparesEtags();
+    void wrongPasswordChangesNothing();
+    void serverStoppedMidSyncConvergesAfterRestart();
+
+private:
+    SyncSettings m_settings;
+    RadicaleServer m_server;
+    QUrl m_home;
+};
+
+void TestSyncRadicale::initTestCase()
+{
+    QString error;
+    QVERIFY2(m_server.start(&error), qPrintable(error));
+    DavClient client(RadicaleServer::kUser, RadicaleServer::kPassword);
+    const auto home = CalDavDiscovery(client, m_server.url()).calendarHome(&error);
+    QVERIFY2(home, qPrintable(error));
+    m_home = *home;
+}
+
+// Each test syncs through a task list of its own, found again by discovery as a second
+// device would.
+void TestSyncRadicale::init()
+{
+    QString error;
+    DavClient client(RadicaleServer::kUser, RadicaleServer::kPassword);
+    CalDavDiscovery discovery(client, m_server.url());
+    const QString name =
+        QStringLiteral("Orvelle %1 %2").arg(QTest::currentTestFunction(), QTest::currentDataTag());
+    const auto created = discovery.createTaskList(m_home, name, &error);
+    QVERIFY2(created, qPrintable(error));
+    const auto lists = discovery.taskLists(m_home, &error);
+    QVERIFY2(lists, qPrintable(error));
+    const auto found = std::find_if(lists->cbegin(), lists->cend(),
+                                    [&](const CalDavTaskList& l) { return l.name == name; });
+    QVERIFY(found != lists->cend());
+    QCOMPARE(found->url, created->url);
+    m_settings = {m_server.url().toString(), RadicaleServer::kUser, found->url.toString(), name,
+                  true};
+}
+
+void TestSyncRadicale::twoFoldersConverge()
+{
+    Device a(m_settings);
+    Device b(m_settings);
+    const PlanEvent task({.title = QStringLiteral("写周报"),
+                          .startTime = at(17, 9),
+                          .endTime = at(17, 10),
+                          .location = QStringLiteral("办公室"),
+                          .isImportant = true});
+    const PlanEvent habit({.title = QStringLiteral("跑步"),
+                           .startTime = at(1, 7),
+                           .isHabit = true,
+                           .streakDates = QList<QDateTime>{at(1, 0)}});
+    const PlanEvent countdown(
+        {.title = QStringLiteral("考试"), .isCountdown = true, .deadline = at(30, 9)});
+    const PlanEvent doomed({.title = QStringLiteral("取消的会"), .startTime = at(18, 14)});
+    for (const PlanEvent& e : {task, habit, countdown, doomed})
+        a.put(e);
+    const PlanEvent onlyOnB({.title = QStringLiteral("买菜"), .isUrgent = true});
+    b.put(onlyOnB);
+
+    SyncReport report = a.sync();
+    QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    QCOMPARE(report.created, 4);
+    report = b.sync();
+    QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    QCOMPARE(report.received, 4);
+    QCOMPARE(report.created, 1);
+    QVERIFY2(a.sync().isSuccess(), "");
+    QCOMPARE(a.plan().size(), 5);
+    QCOMPARE(b.plan(), a.plan());
+
+    // Edit, complete, check in, move on the board, delete: on both sides.
+    b.put(b.event(task.id()).copyWith(
+        {.title = QStringLiteral("写周报（终稿）"), .isCompleted = true}));
+    b.put(b.event(habit.id()).copyWith({.streakDates = QList<QDateTime>{at(1, 0), at(2, 0)}}));
+    a.put(a.event(onlyOnB.id()).copyWith({.isImportant = true, .isUrgent = false}));
+    a.remove(doomed.id());
+    for (Device* d : {&b, &a, &b}) {
+        report = d->sync();
+        QVERIFY2(report.isSuccess(), qPrintable(report.error));
+        QVERIFY(report.skipped.isEmpty());
+    }
+    QCOMPARE(a.plan().size(), 4);
+    QCOMPARE(b.plan(), a.plan());
+    QCOMPARE(a.event(task.id()).isCompleted(), true);
+    QCOMPARE(a.event(habit.id()).streakDates()->size(), 2);
+    QCOMPARE(b.event(onlyOnB.id()).isImportant(), true);
+
+    // Nothing left to send or take.
+    report = a.sync();
+    QCOMPARE(report.created + report.updated + report.deleted + report.received + report.removed,
+             0);
+}
+
+void TestSyncRadicale::conflicts_data()
+{
+    QTest::addColumn<QString>("onA");        // what A does, and A syncs first
+    QTest::addColumn<QString>("onB");        // what B does before it syncs
+    QTest::addColumn<QStringList>("titles"); // both devices end with these, sorted
+
+    QTest::newRow("edit against edit")
+        << "edit"
+        << "edit" << QStringList{"A 的标题", "B 的标题" + kCopySuffix};
+    QTest::newRow("same edit on both") << "edit"
+                                       << "same" << QStringList{"A 的标题"};
+    QTest::newRow("delete against edit") << "delete"
+                                         << "edit" << QStringList{"B 的标题"};
+    QTest::newRow("edit against delete") << "edit"
+                                         << "delete" << QStringList{"A 的标题"};
+    QTest::newRow("delete against nothing") << "delete"
+                                            << "none" << QStringList{};
+    QTest::newRow("nothing against delete") << "none"
+                                            << "delete" << QStringList{};
+    QTest::newRow("delete on both") << "delete"
+                                    << "delete" << QStringList{};
+}
+
+void TestSyncRadicale::conflicts()
+{
+    QFETCH(QString, onA);
+    QFETCH(QString, onB);
+    QFETCH(QStringList, titles);
+    Device a(m_settings);
+    Device b(m_settings);
+    const PlanEvent shared({.title = QStringLiteral("原标题"), .startTime = at(20, 9)});
+    a.put(shared);
+    QVERIFY(a.sync().isSuccess());
+    QVERIFY(b.sync().isSuccess());
+
+    const auto act = [&](Device& d, const QString& action, const QString& title) {
+        if (action == QLatin1String("edit") || action == QLatin1String("same"))
+            d.put(d.event(shared.id()).copyWith({.title = title}));
+        else if (action == QLatin1String("delete"))
+            d.remove(shared.id());
+    };
+    act(a, onA, QStringLiteral("A 的标题"));
+    act(b, onB,
+        onB == QLatin1String("same") ? QStringLiteral("A 的标题") : QStringLiteral("B 的标题"));
+    for (Device* d : {&a, &b, &a}) {
+        const SyncReport report = d->sync();
+        QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    }
+    QCOMPARE(b.plan(), a.plan());
+    QStringList got;
+    for (const PlanEvent& e : a.events())
+        got << e.title();
+    got.sort();
+    QCOMPARE(got, titles);
+    // The server's version keeps the event's place; only a copy gets a new id.
+    if (!titles.isEmpty() && !titles.first().endsWith(kCopySuffix))
+        QVERIFY(a.plan().contains(shared.id()));
+}
+
+void TestSyncRadicale::thirdClientTaskKeepsItsProperties()
+{
+    DavClient other(RadicaleServer::kUser, RadicaleServer::kPassword);
+    const QUrl resource = QUrl(m_settings.listUrl).resolved(QUrl(QStringLiteral("phone-1.ics")));
+    const QByteArray vtodo = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//Tasks//EN\r\n"
+                             "BEGIN:VTODO\r\nUID:phone-task-1\r\nDTSTAMP:20261201T000000Z\r\n"
+                             "SUMMARY:手机上加的任务\r\nPRIORITY:1\r\n"
+                             "X-PHONE-COLOUR:teal\r\nCATEGORIES:家里\r\n"
+                             "END:VTODO\r\nEND:VCALENDAR\r\n";
+    QCOMPARE(other.send("PUT", resource, vtodo, {{"If-None-Match", "*"}}).status, 201);
+
+    Device a(m_settings);
+    QVERIFY(a.sync().isSuccess());
+    QCOMPARE(a.event(QStringLiteral("phone-task-1")).title(), QStringLiteral("手机上加的任务"));
+
+    a.put(a.event(QStringLiteral("phone-task-1")).copyWith({.title = QStringLiteral("改过的")}));
+    const SyncReport report = a.sync();
+    QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    QCOMPARE(report.updated, 1);
+
+    const DavResponse back = other.send("GET", resource);
+    QCOMPARE(back.status, 200);
+    const QString text = QString::fromUtf8(back.body);
+    QVERIFY2(text.contains(QStringLiteral("SUMMARY:改过的")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("X-PHONE-COLOUR:teal")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("CATEGORIES:家里")), qPrintable(text));
+}
+
+void TestSyncRadicale::writesTheServerTookButNoRecordSaysSoAreNoConflict_data()
+{
+    QTest::addColumn<QByteArray>("zone");
+    QTest::newRow("Asia/Shanghai") << QByteArray("Asia/Shanghai");
+    // The server may write back a time in a zone that is UTC as a UTC time.
+    QTest::newRow("Etc/UTC") << QByteArray("Etc/UTC");
+}
+
+// As after a kill between the server's answers and saving the records: the next sync finds
+// the server holding what the plan holds, and neither sends it again nor makes a copy.
+void TestSyncRadicale::writesTheServerTookButNoRecordSaysSoAreNoConflict()
+{
+    QFETCH(QByteArray, zone);
+    const LocalZone local(zone.constData());
+    Device a(m_settings);
+    a.put(PlanEvent(
+        {.title = QStringLiteral("开会"), .startTime = at(21, 15), .endTime = at(21, 16)}));
+    QVERIFY(a.sync().isSuccess());
+    const QVariantMap before = a.plan();
+    a.state().clearRecords();
+
+    const SyncReport report = a.sync();
+    QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    QCOMPARE(report.conflicts, 0);
+    QCOMPARE(report.created, 0);
+    QCOMPARE(a.plan(), before);
+    QVERIFY(a.sync().isSuccess());
+    QCOMPARE(a.state().records().size(), 1);
+}
+
+void TestSyncRadicale::serverWithoutSyncCollectionComparesEtags()
+{
+    NoSyncCollectionProxy proxy(m_server.url());
+    SyncSettings viaProxy = m_settings;
+    viaProxy.listUrl = proxy.via(QUrl(m_settings.listUrl)).toString();
+    Device a(m_settings);
+    Device b(viaProxy);
+    const PlanEvent kept({.title = QStringLiteral("保留")});
+    const PlanEvent edited({.title = QStringLiteral("要改")});
+    const PlanEvent deleted({.title = QStringLiteral("要删")});
+    for (const PlanEvent& e : {kept, edited, deleted})
+        a.put(e);
+    QVERIFY(a.sync().isSuccess());
+    SyncReport report = b.sync();
+    QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    QCOMPARE(report.received, 3);
+
+    a.put(a.event(edited.id()).copyWith({.title = QStringLiteral("改好了")}));
+    a.remove(deleted.id());
+    b.put(PlanEvent({.title = QStringLiteral("B 新加")}));
+    QVERIFY(a.sync().isSuccess());
+    report = b.sync();
+    QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    QCOMPARE(report.received, 1);
+    QCOMPARE(report.removed, 1);
+    QCOMPARE(report.created, 1);
+    QVERIFY(a.sync().isSuccess());
+    QCOMPARE(b.plan(), a.plan());
+    QCOMPARE(a.plan().size(), 3);
+    QVERIFY(proxy.refusedReports() >= 2);
+}
+
+void TestSyncRadicale::wrongPasswordChangesNothing()
+{
+    Device a(m_settings);
+    const PlanEvent task({.title = QStringLiteral("留在本地")});
+    a.put(task);
+    const QVariantMap before = a.plan();
+    const SyncReport report = a.sync(QStringLiteral("wrong"));
+    QVERIFY(!report.isSuccess());
+    QVERIFY2(report.error.contains(QLatin1String("401")), qPrintable(report.error));
+    QCOMPARE(a.plan(), before);
+
+    Device b(m_settings);
+    QVERIFY(a.sync().isSuccess());
+    QVERIFY(b.sync().isSuccess());
+    QCOMPARE(b.plan(), before);
+}
+
+void TestSyncRadicale::serverStoppedMidSyncConvergesAfterRestart()
+{
+    Device a(m_settings);
+    Device b(m_settings);
+    const PlanEvent fromA({.title = QStringLiteral("A 的任务")});
+    a.put(fromA);
+    QVERIFY(a.sync().isSuccess());
+    const PlanEvent fromB({.title = QStringLiteral("B 的任务")});
+    b.put(fromB);
+
+    // B takes A's task, then the server goes away before B sends its own.
+    ServerStoppingLocal stopping(b.local(), m_server);
+    const SyncReport cut = b.syncThrough(stopping);
+    QVERIFY(!cut.isSuccess());
+    QVERIFY(b.plan().contains(fromA.id()));
+
+    const SyncReport offline = a.sync();
+    QVERIFY(!offline.isSuccess());
+
+    QString error;
+    QVERIFY2(m_server.start(&error), qPrintable(error));
+    for (Device* d : {&b, &a}) {
+        const SyncReport report = d->sync();
+        QVERIFY2(report.isSuccess(), qPrintable(report.error));
+        QCOMPARE(report.conflicts, 0);
+    }
+    QCOMPARE(a.plan().size(), 2);
+    QCOMPARE(b.plan(), a.plan());
+}
+
+QTEST_GUILESS_MAIN(TestSyncRadicale)
+#include "tst_sync_radicale.moc"
