@@ -12,14 +12,17 @@ struct CommandSummary
 
 // One line per command, beside its usage from the command table.
 constexpr CommandSummary kSummaries[] = {
-    {"export", "print every plan event and setting as JSON (read-only; works while Orvelle runs)"},
-    {"import", "replace both data files with an export, all or nothing (Orvelle must be closed)"},
+    {"export", "print the plan (and, as JSON, the settings) as JSON, iCalendar or CSV (read-only; "
+               "works while Orvelle runs)"},
+    {"import", "replace both data files with a JSON export, or the plan with an .ics file's tasks, "
+               "all or nothing (Orvelle must be closed)"},
     {"check", "report each data file's frames, live keys, obsolete frames and damage"},
     {"parse", "print what the quick-input bar recognises in TEXT"},
     {"reminders", "print the reminders that would be scheduled"},
     {"ask", "send one request to the AI endpoint and print the answer as it streams"},
     {"agenda", "print what the board, the timeline and the calendar show for a day"},
     {"add", "add TEXT as the quick-input bar would, through the running Orvelle when there is one"},
+    {"sync", "sync the plan both ways with a CalDAV task list; the options connect first"},
 };
 
 const char* summaryOf(const char* name)
@@ -58,6 +61,11 @@ QString cliHelpText()
         "                    the day taken as today (default: the real one)\n"
         "  --base-url URL    the AI endpoint (default: the one set in Orvelle)\n"
         "  --model ID        the AI model\n"
+        "  --format FORMAT   the file format: json (default), ics or csv (export only)\n"
+        "  --server URL      the CalDAV server to sync with\n"
+        "  --user NAME       the user name on that server (password: the secret store, or\n"
+        "                    ORVELLE_SYNC_PASSWORD)\n"
+        "  --list NAME       the server's task list to sync (default: Orvelle, made when missing)\n"
         "  -h, --help        print this help and exit\n"
         "  --version         print the version and exit\n"
         "\n"
