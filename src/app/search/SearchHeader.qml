@@ -39,21 +39,22 @@ Rectangle {
             border.color: AppTheme.withAlpha(AppTheme.outline, 0.2)
         }
         contentItem: Item {
-            Icon {
-                id: icon
+            Row {
                 anchors.verticalCenter: parent.verticalCenter
                 x: 12
-                name: "search"
-                size: 20
-                color: AppTheme.onSurfaceVariant
-            }
-            Text {
-                anchors.verticalCenter: parent.verticalCenter
-                anchors.left: icon.right
-                anchors.leftMargin: 8
-                text: "搜索事项"
-                font.pixelSize: 14
-                color: AppTheme.onSurfaceVariant
+                spacing: 8
+                Icon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "search"
+                    size: 20
+                    color: AppTheme.onSurfaceVariant
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "搜索事项"
+                    font.pixelSize: 14
+                    color: AppTheme.onSurfaceVariant
+                }
             }
             Text {
                 anchors.verticalCenter: parent.verticalCenter
@@ -67,9 +68,9 @@ Rectangle {
     }
 
     Shortcut {
-        sequences: [StandardKey.Find]
+        sequences: KeyboardShortcuts.sequences("search")
         context: Qt.ApplicationShortcut
-        onActivated: sheet.open()
+        onActivated: header.sheet.open()
     }
 
     SearchSheet {

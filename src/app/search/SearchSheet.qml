@@ -25,7 +25,7 @@ T.Popup {
     }
 
     function choose(row) {
-        const choice = results.choiceAt(row)
+        const choice = Object.assign({}, results.choiceAt(row))
         if (choice.eventId === undefined)
             return
         close()
@@ -69,7 +69,9 @@ T.Popup {
         }
     }
 
-    contentItem: Item {
+    // Children of the popup, not a contentItem of its own, so that their ids are not deferred.
+    Item {
+        anchors.fill: parent
         AppTextField {
             id: field
             objectName: "searchField"
