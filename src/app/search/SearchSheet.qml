@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Templates as T
@@ -100,15 +98,20 @@ T.Popup {
             ScrollBar.vertical: ListScrollBar {}
 
             section.property: "section"
-            section.delegate: Text {
-                required property string section
-                width: ListView.view.width
-                topPadding: 12
-                bottomPadding: 4
-                text: section
-                font.pixelSize: 13
-                font.bold: true
-                color: AppTheme.primary
+            // qmllint: Qt 6.4 cannot create a ListView's section headings or highlight from a
+            // bound component, so this file stays unbound and reaches the list and the sheet by id.
+            // qmllint disable unqualified
+            section.delegate: Component {
+                Text {
+                    required property string section
+                    width: list.width
+                    topPadding: 12
+                    bottomPadding: 4
+                    text: section
+                    font.pixelSize: 13
+                    font.bold: true
+                    color: AppTheme.primary
+                }
             }
 
             highlight: Rectangle {
@@ -152,6 +155,7 @@ T.Popup {
                     }
                 }
             }
+            // qmllint enable unqualified
         }
 
         EmptyHint {
