@@ -25,5 +25,12 @@ struct CliCommand
     int (*run)(const QStringList& args, CliIo& io);
 };
 
+namespace box {
+struct OpenError;
+}
+
 // Prints "orvelle-cli: <message>" and the command's usage line, and returns the usage exit code.
 int cliUsageError(CliIo& io, const CliCommand& command, const QString& message);
+// Prints why the data could not be opened for writing (and what to do when the app holds it),
+// and returns the matching exit code.
+int cliOpenError(CliIo& io, const box::OpenError& error);

@@ -76,15 +76,8 @@ int runImport(const QStringList& args, CliIo& io)
 
     AppBoxes boxes;
     box::OpenError openError;
-    if (!boxes.open(options->documentsDirectory(), &openError)) {
-        io.err << "orvelle-cli: " << openError.message << '\n';
-        if (openError.kind == box::OpenError::Kind::Locked) {
-            io.err
-                << "orvelle-cli: Orvelle is running and holds its data; close it and try again\n";
-            return cli_exit::locked;
-        }
-        return cli_exit::failed;
-    }
+    if (!boxes.open(options->documentsDirectory(), &openError))
+        return cliOpenError(io, openError);
     if (!plan->apply(boxes, &error)) {
         io.err << "orvelle-cli: import failed: " << error << '\n';
         return cli_exit::failed;

@@ -1,3 +1,4 @@
+#include "boxstore/box_store.h"
 #include "cli_command.h"
 #include "cli_commands.h"
 #include "cli_help.h"
@@ -12,6 +13,15 @@ int cliUsageError(CliIo& io, const CliCommand& command, const QString& message)
     io.err << "orvelle-cli: " << message << " (usage: orvelle-cli " << command.name << ' '
            << command.usage << ")\n";
     return cli_exit::usage;
+}
+
+int cliOpenError(CliIo& io, const box::OpenError& error)
+{
+    io.err << "orvelle-cli: " << error.message << '\n';
+    if (error.kind != box::OpenError::Kind::Locked)
+        return cli_exit::failed;
+    io.err << "orvelle-cli: Orvelle is running and holds its data; close it and try again\n";
+    return cli_exit::locked;
 }
 
 int main(int argc, char** argv)

@@ -104,15 +104,8 @@ int runSync(const QStringList& args, CliIo& io)
     box::Box* stateBox = nullptr;
     if (boxes.open(options->documentsDirectory(), &openError))
         stateBox = boxes.store->openBox(SyncState::kBoxName, &openError);
-    if (!stateBox) {
-        io.err << "orvelle-cli: " << openError.message << '\n';
-        if (openError.kind == box::OpenError::Kind::Locked) {
-            io.err
-                << "orvelle-cli: Orvelle is running and holds its data; close it and try again\n";
-            return cli_exit::locked;
-        }
-        return cli_exit::failed;
-    }
+    if (!stateBox)
+        return cliOpenError(io, openError);
     SyncState state(stateBox);
     const QString user = options->value(kUserOption).value_or(state.settings().user);
     const QString server = options->value(kServerOption).value_or(state.settings().server);

@@ -1,7 +1,8 @@
 #include "dav_client.h"
 
+#include "services/private_transport.h"
+
 #include <QEventLoop>
-#include <QHostAddress>
 #include <QNetworkReply>
 #include <QSslError>
 
@@ -11,11 +12,7 @@ QString davServerUrlError(const QUrl& url)
 {
     if (!url.isValid() || url.host().isEmpty())
         return QStringLiteral("the server URL \"%1\" is not a valid URL").arg(url.toString());
-    if (url.scheme() == QLatin1String("https"))
-        return {};
-    const bool loopback =
-        url.host() == QLatin1String("localhost") || QHostAddress(url.host()).isLoopback();
-    if (url.scheme() == QLatin1String("http") && loopback)
+    if (isPrivateTransport(url))
         return {};
     return QStringLiteral("the server URL \"%1\" must use https").arg(url.toString());
 }

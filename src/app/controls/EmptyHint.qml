@@ -25,6 +25,7 @@ Column {
     }
     Text {
         id: title
+        textFormat: Text.PlainText
         width: parent.width
         visible: text !== ""
         horizontalAlignment: Text.AlignHCenter
@@ -35,6 +36,7 @@ Column {
     Text {
         id: detail
         objectName: "hintText"
+        textFormat: Text.PlainText
         width: parent.width
         visible: text !== ""
         horizontalAlignment: Text.AlignHCenter

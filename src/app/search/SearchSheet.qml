@@ -140,6 +140,7 @@ T.Popup {
                     Text {
                         width: parent.width
                         text: row.title
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.pixelSize: 15
                         font.strikeout: row.isCompleted
@@ -149,6 +150,7 @@ T.Popup {
                         width: parent.width
                         text: row.location === "" ? row.dateText
                                                   : row.dateText + "  ·  " + row.location
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.pixelSize: 12
                         color: AppTheme.onSurfaceVariant

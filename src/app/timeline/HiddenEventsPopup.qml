@@ -94,6 +94,7 @@ T.Popup {
                     Text {
                         width: parent.width
                         text: row.modelData.detail
+                        textFormat: Text.PlainText
                         font.pixelSize: 11
                         color: AppTheme.withAlpha(AppTheme.onSurface, 0.75)
                         elide: Text.ElideRight

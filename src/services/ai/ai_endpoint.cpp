@@ -1,15 +1,6 @@
 #include "ai_endpoint.h"
 
-#include <QHostAddress>
-
-namespace {
-
-bool isLoopbackHost(const QString& host)
-{
-    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
-}
-
-} // namespace
+#include "services/private_transport.h"
 
 QUrl aiCompletionsUrl(const QString& baseUrl)
 {
@@ -23,9 +14,7 @@ QString aiBaseUrlError(const QString& baseUrl)
     const QUrl url = aiCompletionsUrl(baseUrl);
     if (!url.isValid() || url.host().isEmpty() || url.hasQuery() || url.hasFragment())
         return QStringLiteral("the endpoint base URL \"%1\" is not a valid URL").arg(baseUrl);
-    if (url.scheme() == QLatin1String("https"))
-        return {};
-    if (url.scheme() == QLatin1String("http") && isLoopbackHost(url.host()))
+    if (isPrivateTransport(url))
         return {};
     return QStringLiteral("the endpoint base URL \"%1\" must use https").arg(baseUrl);
 }

@@ -37,6 +37,10 @@ Item {
         DatabaseScreen { anchors.fill: parent }
     }
     Component {
+        id: searchComponent
+        SearchSheet {}
+    }
+    Component {
         id: aiComponent
         AIPlanningScreen { anchors.fill: parent }
     }
@@ -145,6 +149,16 @@ Item {
             }
             expectNothingFetched("records lists")
             records.destroy()
+
+            const search = createTemporaryObject(searchComponent, root)
+            verify(search, "search")
+            search.open()
+            search.field.text = data.title
+            tryVerify(() => showing(search.contentItem, data.title), 5000, "search shows the title")
+            waitForRendering(search.contentItem)
+            expectNothingFetched("search")
+            search.close()
+            search.destroy()
 
             checkAiScreen(data)
 

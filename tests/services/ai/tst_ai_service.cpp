@@ -1,6 +1,7 @@
 #include "services/ai/ai_service.h"
 #include "support/built_program.h"
 #include "support/scripted_http_server.h"
+#include "support/self_signed_tls.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -103,21 +104,9 @@ private slots:
 
 void TestAiService::initTestCase()
 {
-    QTemporaryDir dir;
-    const QString keyPath = dir.filePath(QStringLiteral("key.pem"));
-    const QString certificatePath = dir.filePath(QStringLiteral("cert.pem"));
-    QProcess openssl;
-    openssl.start(QStringLiteral("openssl"),
-                  {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "1", "-subj",
-                   "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1", "-keyout", keyPath,
-                   "-out", certificatePath});
-    QVERIFY2(openssl.waitForFinished(30000) && openssl.exitCode() == 0,
-             openssl.readAllStandardError().constData());
-    QFile keyFile(keyPath), certificateFile(certificatePath);
-    QVERIFY(keyFile.open(QIODevice::ReadOnly) && certificateFile.open(QIODevice::ReadOnly));
-    m_serverTls = QSslConfiguration::defaultConfiguration();
-    m_serverTls.setPrivateKey(QSslKey(&keyFile, QSsl::Rsa));
-    m_serverTls.setLocalCertificate(QSslCertificate(&certificateFile));
+    const auto tls = selfSignedServerTls();
+    QVERIFY2(tls, "openssl could not make a certificate");
+    m_serverTls = *tls;
 }
 
 void TestAiService::sendsTheRequestBytes()
