@@ -25,12 +25,12 @@ def status_fields(pid):
         return {k: int(v.split()[0]) for k, v in pairs if k in MEMORY_FIELDS}
 
 
-def start_once(program, env, trace=False):
-    """Milliseconds from starting the program to its first frame, its RSS (MB) a second after
-    that frame, and, when asked, its start-up trace (step: ms since main) and memory fields."""
-    app = App(program, env, ["orvelle.startup.debug=true"] if trace else [])
+def start_once(program, env):
+    """Milliseconds from starting the program to its first frame with content, its RSS (MB) a
+    second after that frame, its start-up trace (step: ms since main) and memory fields."""
+    app = App(program, env)
     try:
-        first = app.first_frame_after(app.started, timeout=300)
+        first = app.first_content_frame(timeout=300)
         time.sleep(max(0.0, first + 1.0 - time.monotonic()))
         rss, memory = app.rss_mb(), status_fields(app.proc.pid)
     finally:
@@ -93,7 +93,7 @@ def main():
         for run in range(args.runs):
             for name in args.plans:
                 pairs[name].append((start_once(floor, homes[name]),
-                                    start_once(orvelle, homes[name], args.trace)))
+                                    start_once(orvelle, homes[name])))
                 print(f"run {run + 1}/{args.runs} {name}: empty window "
                       f"{pairs[name][-1][0][0]:.0f} ms, Orvelle {pairs[name][-1][1][0]:.0f} ms",
                       file=sys.stderr, flush=True)
@@ -102,7 +102,8 @@ def main():
 
     floors = [f for runs in pairs.values() for f, _ in runs]
     med = statistics.median
-    print(f"Start-up, median of {args.runs} paired runs (first frame; RSS 1 s after it)\n")
+    print(f"Start-up, median of {args.runs} paired runs (first frame with content; RSS 1 s "
+          "after it)\n")
     print("| subject | first frame | vs empty window | RSS | over empty window |")
     print("|---|---|---|---|---|")
     print(f"| empty window | {med(f[0] for f in floors):.0f} ms | 1.00× "

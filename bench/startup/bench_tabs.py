@@ -110,8 +110,7 @@ def run_once(program, env, quiet):
     it scrolls."""
     app = App(program, env)
     try:
-        app.first_frame_after(app.started, timeout=300)
-        app.settle(app.started, quiet)
+        app.settle(app.first_content_frame(timeout=300), quiet)
         wid, width, height = window_of(app, env)
         results = []
         for _, step in STEPS:

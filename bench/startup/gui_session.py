@@ -16,6 +16,9 @@ import plan_dataset
 
 SCREEN = "1280x1024x24"
 FRAME_LINE = re.compile(rb"frame rendered", re.IGNORECASE)
+# The start-up trace's mark of the first frame with content, which the app and the empty window
+# both log (the render loop's first "frame rendered" line is an empty pass that draws nothing).
+CONTENT_FRAME_LINE = re.compile(rb"ms  first frame$")
 
 
 def wait_for(condition, timeout, what):
@@ -137,14 +140,16 @@ class Desktop:
 
 
 class App:
-    """A GUI program started with the render loop's timing log on; frames holds the moment each
-    "frame rendered" line reached this process (time.monotonic()), log every other line of its
-    console. `logging_rules` turns on more of its logging categories."""
+    """A GUI program started with the render loop's timing log and its start-up trace on; frames
+    holds the moment each "frame rendered" line reached this process (time.monotonic()),
+    content_frame the moment of its first frame with content, log every other line of its
+    console."""
 
-    def __init__(self, program, env, logging_rules=()):
-        rules = ["qt.scenegraph.time.renderloop=true", *logging_rules]
+    def __init__(self, program, env):
+        rules = ["qt.scenegraph.time.renderloop=true", "orvelle.startup.debug=true"]
         env = dict(env, QT_LOGGING_RULES=";".join(rules))
         self.frames = []
+        self.content_frame = None
         self.log = []
         self._lock = threading.Lock()
         self.started = time.monotonic()
@@ -159,21 +164,29 @@ class App:
             with self._lock:
                 if FRAME_LINE.search(line):
                     self.frames.append(now)
-                else:
-                    self.log.append(line.decode(errors="replace").rstrip())
+                    continue
+                if self.content_frame is None and CONTENT_FRAME_LINE.search(line.rstrip()):
+                    self.content_frame = now
+                self.log.append(line.decode(errors="replace").rstrip())
 
     def frames_after(self, t):
         with self._lock:
             return [f for f in self.frames if f > t]
 
-    def first_frame_after(self, t, timeout):
-        def seen():
-            if self.proc.poll() is not None:
-                raise RuntimeError("the program ended: " + "\n".join(self.log[-20:]))
-            return bool(self.frames_after(t))
+    def _running(self):
+        if self.proc.poll() is not None:
+            raise RuntimeError("the program ended: " + "\n".join(self.log[-20:]))
+        return True
 
-        wait_for(seen, timeout, "a rendered frame")
+    def first_frame_after(self, t, timeout):
+        wait_for(lambda: self._running() and self.frames_after(t), timeout, "a rendered frame")
         return self.frames_after(t)[0]
+
+    def first_content_frame(self, timeout):
+        """The moment the first frame with content reached this process."""
+        wait_for(lambda: self._running() and self.content_frame is not None, timeout,
+                 "the first frame with content")
+        return self.content_frame
 
     def settle(self, since, quiet):
         """Waits until no frame came for `quiet` seconds; returns the frames after `since`."""

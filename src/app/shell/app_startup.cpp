@@ -2,6 +2,7 @@
 
 #include "after_first_frame.h"
 #include "command_line.h"
+#include "first_frame_mark.h"
 #include "interface_font.h"
 #include "models/local_zone.h"
 #include "providers/app_boxes.h"
@@ -168,9 +169,7 @@ int runOrvelle(int argc, char** argv, const AppCommandLine& commandLine)
     std::optional<SingleInstanceServer> instance;
     ReminderKeeper reminders(scope->planEvents(), scope->reminderSettings(),
                              NotificationService::instance());
-    QObject::connect(
-        window, &QQuickWindow::frameSwapped, window, [] { startuptrace::mark("first frame"); },
-        static_cast<Qt::ConnectionType>(Qt::DirectConnection | Qt::SingleShotConnection));
+    startuptrace::markFirstFrame(window);
     auto startServices = [&] {
         tray.emplace(window, *LinuxNotificationScheduler::desktop());
         startuptrace::mark("tray");
