@@ -62,7 +62,7 @@ Item {
             objectName: "tabContent"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            Component.onCompleted: show(home.viewOf(home.currentIndex))
+            Component.onCompleted: showFirst(home.viewOf(home.currentIndex))
         }
 
         Loader {

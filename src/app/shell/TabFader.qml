@@ -9,6 +9,11 @@ Item {
     property Loader current: first
     readonly property Item currentItem: current.item as Item
 
+    // The first view appears whole, without a fade, so that the window's first frame shows it.
+    function showFirst(component) {
+        current.sourceComponent = component
+    }
+
     function show(component) {
         const next = current === first ? second : first
         const previous = current

@@ -46,6 +46,9 @@ Item {
         function test_startsOnTheBoardWithTheBarAndToday() {
             const home = createHome()
             verify(shownView(home).indexOf("QuadrantScreen") === 0, shownView(home))
+            // Whole from the start: the window's first frame shows the board, not a fade from 0.
+            const board = findChild(home, "tabContent").currentItem
+            compare(board.parent.opacity, 1)
             verify(bar(home) !== null)
             const today = SelectedDateProvider.value
             compare(today.getFullYear(), 2025)
