@@ -66,7 +66,10 @@ AppDialog {
 
     title: "选择日期"
     preferredWidth: 360
-    initialFocusItem: grid
+    initialFocusItem: days.item as Item
+    // Every editing dialog holds a picker and most are never opened: the grid of days, six
+    // weeks of delegates, is made when the picker first opens, not with the dialog.
+    onAboutToShow: days.active = true
     onAccepted: datePicked(Days.dayOf(selectedDate))
     onDismissed: cancelled()
 
@@ -130,81 +133,86 @@ AppDialog {
         }
     }
 
-    MonthGrid {
-        id: grid
-        objectName: "monthGrid"
+    Loader {
+        id: days
         width: parent.width
         height: 6 * 44
-        // qmllint: Qt 6.4's own type files give locale the type QLocale, which they never declare.
-        locale: picker.zhLocale // qmllint disable type
-        year: picker.shownYear
-        month: picker.shownMonth
-        spacing: 0
-        focusPolicy: Qt.StrongFocus
-        Accessible.role: Accessible.Table
-        Accessible.name: Days.monthTitle(picker.shownYear, picker.shownMonth)
-        Keys.onLeftPressed: picker.moveSelection(-1, 0)
-        Keys.onRightPressed: picker.moveSelection(1, 0)
-        Keys.onUpPressed: picker.moveSelection(-7, 0)
-        Keys.onDownPressed: picker.moveSelection(7, 0)
-        Keys.onPressed: event => {
-            if (event.key === Qt.Key_PageUp)
-                picker.moveSelection(0, -1)
-            else if (event.key === Qt.Key_PageDown)
-                picker.moveSelection(0, 1)
-            else
-                return
-            event.accepted = true
-        }
+        active: false
         // qmllint: Qt 6.4's MonthGrid gives its delegate context properties, which a bound
-        // component refuses, so the delegate reaches the picker by its id from an unbound file.
+        // component refuses, so the grid and its delegate reach the picker by its id from an
+        // unbound file.
         // qmllint disable unqualified
-        delegate: Item {
-            id: cell
-            required property var model
-            readonly property date day: new Date(model.year, model.month, model.day)
-            readonly property bool inMonth: model.month === grid.month
-            readonly property bool selectable: inMonth
-                                               && Days.inRange(day, picker.firstDate, picker.lastDate)
-            readonly property bool selected: inMonth && Days.sameDay(day, picker.selectedDate)
-            objectName: inMonth ? "day_" + model.day : ""
-            enabled: selectable
-            implicitWidth: 40
-            implicitHeight: 44
-            Accessible.role: Accessible.Button
-            Accessible.name: inMonth ? day.toLocaleDateString(picker.zhLocale, "yyyy年M月d日") : ""
-            Accessible.selected: selected
+        sourceComponent: MonthGrid {
+            id: grid
+            objectName: "monthGrid"
+            // qmllint: Qt 6.4's own type files give locale the type QLocale, which they never declare.
+            locale: picker.zhLocale // qmllint disable type
+            year: picker.shownYear
+            month: picker.shownMonth
+            spacing: 0
+            focusPolicy: Qt.StrongFocus
+            Accessible.role: Accessible.Table
+            Accessible.name: Days.monthTitle(picker.shownYear, picker.shownMonth)
+            Keys.onLeftPressed: picker.moveSelection(-1, 0)
+            Keys.onRightPressed: picker.moveSelection(1, 0)
+            Keys.onUpPressed: picker.moveSelection(-7, 0)
+            Keys.onDownPressed: picker.moveSelection(7, 0)
+            Keys.onPressed: event => {
+                if (event.key === Qt.Key_PageUp)
+                    picker.moveSelection(0, -1)
+                else if (event.key === Qt.Key_PageDown)
+                    picker.moveSelection(0, 1)
+                else
+                    return
+                event.accepted = true
+            }
+            delegate: Item {
+                id: cell
+                required property var model
+                readonly property date day: new Date(model.year, model.month, model.day)
+                readonly property bool inMonth: model.month === grid.month
+                readonly property bool selectable: inMonth
+                                                   && Days.inRange(day, picker.firstDate, picker.lastDate)
+                readonly property bool selected: inMonth && Days.sameDay(day, picker.selectedDate)
+                objectName: inMonth ? "day_" + model.day : ""
+                enabled: selectable
+                implicitWidth: 40
+                implicitHeight: 44
+                Accessible.role: Accessible.Button
+                Accessible.name: inMonth ? day.toLocaleDateString(picker.zhLocale, "yyyy年M月d日") : ""
+                Accessible.selected: selected
 
-            Rectangle {
-                anchors.centerIn: parent
-                width: 40
-                height: 40
-                radius: 20
-                visible: cell.inMonth
-                color: cell.selected ? AppTheme.primary
-                     : mouse.containsMouse && cell.selectable ? AppTheme.withAlpha(AppTheme.primary, 0.08)
-                     : "transparent"
-                border.width: cell.model.today && !cell.selected ? 1 : 0
-                border.color: AppTheme.primary
-                FocusRing {
-                    radius: width / 2 + 3
-                    shown: cell.selected && grid.visualFocus
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 40
+                    height: 40
+                    radius: 20
+                    visible: cell.inMonth
+                    color: cell.selected ? AppTheme.primary
+                         : mouse.containsMouse && cell.selectable ? AppTheme.withAlpha(AppTheme.primary, 0.08)
+                         : "transparent"
+                    border.width: cell.model.today && !cell.selected ? 1 : 0
+                    border.color: AppTheme.primary
+                    FocusRing {
+                        radius: width / 2 + 3
+                        shown: cell.selected && grid.visualFocus
+                    }
                 }
-            }
-            Text {
-                anchors.centerIn: parent
-                visible: cell.inMonth
-                text: cell.model.day
-                font.pixelSize: 14
-                color: cell.selected ? AppTheme.onPrimary
-                     : !cell.selectable ? AppTheme.withAlpha(AppTheme.onSurface, 0.38)
-                     : cell.model.today ? AppTheme.primary : AppTheme.onSurface
-            }
-            MouseArea {
-                id: mouse
-                anchors.fill: parent
-                hoverEnabled: true
-                onClicked: picker.select(cell.day)
+                Text {
+                    anchors.centerIn: parent
+                    visible: cell.inMonth
+                    text: cell.model.day
+                    font.pixelSize: 14
+                    color: cell.selected ? AppTheme.onPrimary
+                         : !cell.selectable ? AppTheme.withAlpha(AppTheme.onSurface, 0.38)
+                         : cell.model.today ? AppTheme.primary : AppTheme.onSurface
+                }
+                MouseArea {
+                    id: mouse
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: picker.select(cell.day)
+                }
             }
         }
         // qmllint enable unqualified

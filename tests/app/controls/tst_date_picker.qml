@@ -10,6 +10,8 @@ Item {
         id: picker
     }
 
+    Component { id: freshPicker; DatePickerDialog {} }
+
     SignalSpy { id: pickedSpy; target: picker; signalName: "datePicked" }
     SignalSpy { id: cancelledSpy; target: picker; signalName: "cancelled" }
 
@@ -109,6 +111,19 @@ Item {
             verify(!day(19).enabled)
             mouseClick(findChild(picker.footer, "acceptButton"))
             compare(pickedSpy.signalArguments[0][0].getTime(), new Date(2025, 3, 2).getTime())
+        }
+
+        // A dialog that holds a picker it never opens pays nothing for the grid of days.
+        function test_gridIsMadeOnFirstOpenWithTheFocus() {
+            const fresh = createTemporaryObject(freshPicker, parent)
+            verify(!findChild(fresh.contentItem, "monthGrid"))
+            fresh.openWith(new Date(2025, 2, 18), new Date(2020, 0, 1), new Date(2030, 0, 1))
+            tryVerify(() => fresh.opened)
+            const grid = findChild(fresh.contentItem, "monthGrid")
+            verify(grid)
+            verify(grid.activeFocus)
+            fresh.close()
+            tryVerify(() => !fresh.visible)
         }
 
         function test_keysMoveTheDayWithinTheRange_data() {
