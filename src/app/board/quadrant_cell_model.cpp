@@ -52,7 +52,7 @@ void QuadrantCellModel::reload(ProviderScope& scope)
 {
     const QDateTime s = scope.selectedDate().value();
     const QDateTime t = dayrules::day(scope.clock()());
-    m_events = board::cellEvents(scope.planEvents().state(), m_quadrant, s, t);
+    m_events = board::cellEvents(planEventsOn(s), m_quadrant, s, t);
     m_timeTexts.clear();
     m_done.clear();
     for (const PlanEvent& event : m_events) {
