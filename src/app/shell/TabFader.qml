@@ -18,6 +18,8 @@ Item {
         const next = current === first ? second : first
         const previous = current
         next.opacity = 0
+        // A view still fading out (a quick return to its tab) is not taken up again.
+        next.sourceComponent = undefined
         next.sourceComponent = component
         current = next
         fadeIn.target = next

@@ -70,6 +70,16 @@ Item {
             verify(findChild(home, "tabContent").currentItem !== first)
         }
 
+        // Back to a tab before its old view has faded out: the view is still made anew.
+        function test_quickReturnMakesTheViewAnew() {
+            const home = createHome()
+            chooseTab(home, 4)
+            const first = findChild(home, "tabContent").currentItem
+            home.selectTab(0)
+            home.selectTab(4)
+            verify(findChild(home, "tabContent").currentItem !== first)
+        }
+
         function test_barKeepsItsTextAmongTheFirstThreeTabsOnly() {
             const home = createHome()
             chooseTab(home, 1)
