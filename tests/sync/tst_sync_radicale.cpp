@@ -1,4 +1,4 @@
-#include "no_sync_collection_proxy.h"
+#include "intercepting_proxy.h"
 #include "providers/app_boxes.h"
 #include "radicale_server.h"
 #include "support/local_zone.h"
@@ -12,6 +12,13 @@
 namespace {
 
 const QString kCopySuffix = QStringLiteral("（冲突副本）");
+
+// A whole response of the given status without a body.
+QByteArray answerOnly(const QByteArray& status, const QByteArray& headers = {})
+{
+    return "HTTP/1.1 " + status + "\r\n" + headers +
+           "Content-Length: 0\r\nConnection: close\r\n\r\n";
+}
 
 QDateTime at(int day, int hour)
 {
@@ -106,6 +113,8 @@ private slots:
     void conflicts_data();
     void conflicts();
     void thirdClientTaskKeepsItsProperties();
+    void unreadableEditOfAnotherClientBlocksNothing_data();
+    void unreadableEditOfAnotherClientBlocksNothing();
     void writesTheServerTookButNoRecordSaysSoAreNoConflict_data();
     void writesTheServerTookButNoRecordSaysSoAreNoConflict();
     void serverWithoutSyncCollectionComparesEtags();
@@ -291,6 +300,78 @@ void TestSyncRadicale::thirdClientTaskKeepsItsProperties()
     QVERIFY2(text.contains(QStringLiteral("CATEGORIES:家里")), qPrintable(text));
 }
 
+void TestSyncRadicale::unreadableEditOfAnotherClientBlocksNothing_data()
+{
+    QTest::addColumn<QString>("here");         // what A does while the server's item is unreadable
+    QTest::addColumn<QStringList>("whileBad"); // A's titles then, sorted
+    QTest::addColumn<QStringList>("repaired"); // both devices' titles once it is readable again
+
+    QTest::newRow("unchanged here") << "none" << QStringList{"原标题"} << QStringList{"修好了"};
+    QTest::newRow("edited here") << "edit" << QStringList{"A 的标题" + kCopySuffix}
+                                 << QStringList{"A 的标题" + kCopySuffix, "修好了"};
+    QTest::newRow("deleted here") << "delete" << QStringList{} << QStringList{"修好了"};
+}
+
+// A third client writes the event's resource in a form Orvelle cannot read. The sync goes on
+// past it, keeps the local side as for a conflict and leaves the other client's bytes alone.
+void TestSyncRadicale::unreadableEditOfAnotherClientBlocksNothing()
+{
+    QFETCH(QString, here);
+    QFETCH(QStringList, whileBad);
+    QFETCH(QStringList, repaired);
+    Device a(m_settings);
+    Device b(m_settings);
+    const PlanEvent shared({.title = QStringLiteral("原标题"), .startTime = at(22, 9)});
+    const PlanEvent other({.title = QStringLiteral("不相干")});
+    a.put(shared);
+    QVERIFY(a.sync().isSuccess());
+    QVERIFY(b.sync().isSuccess());
+
+    DavClient third(RadicaleServer::kUser, RadicaleServer::kPassword);
+    QUrl resource(m_settings.listUrl);
+    resource.setPath(a.state().records().value(shared.id()).href);
+    const auto vtodo = [&](const QByteArray& lines) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Third//EN\r\nBEGIN:VTODO\r\nUID:" +
+               shared.id().toUtf8() + "\r\nDTSTAMP:20261201T000000Z\r\n" + lines +
+               "END:VTODO\r\nEND:VCALENDAR\r\n";
+    };
+    const QByteArray unreadable = vtodo("SUMMARY:坏了\r\nX-ORVELLE-SORT-ORDER:first\r\n");
+    QVERIFY(third.send("PUT", resource, unreadable).isSuccess());
+
+    if (here == QLatin1String("edit"))
+        a.put(a.event(shared.id()).copyWith({.title = QStringLiteral("A 的标题")}));
+    else if (here == QLatin1String("delete"))
+        a.remove(shared.id());
+    a.put(other);
+    SyncReport report = a.sync();
+    QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    QCOMPARE(report.created, here == QLatin1String("edit") ? 2 : 1);
+    QVERIFY2(!report.skipped.isEmpty(), "the unreadable item is named");
+    report = a.sync();
+    QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    QCOMPARE(report.created + report.updated + report.deleted, 0);
+    QVERIFY2(third.send("GET", resource).body.contains("X-ORVELLE-SORT-ORDER:first"),
+             "the other client's item is left as it wrote it");
+    const auto titles = [](const Device& d) {
+        QStringList got;
+        for (const PlanEvent& e : d.events())
+            got << e.title();
+        got.removeOne(QStringLiteral("不相干"));
+        got.sort();
+        return got;
+    };
+    QCOMPARE(titles(a), whileBad);
+
+    QVERIFY(third.send("PUT", resource, vtodo("SUMMARY:修好了\r\n")).isSuccess());
+    for (Device* d : {&a, &b, &a}) {
+        report = d->sync();
+        QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    }
+    QCOMPARE(titles(a), repaired);
+    QCOMPARE(b.plan(), a.plan());
+    QCOMPARE(a.event(shared.id()).title(), QStringLiteral("修好了"));
+}
+
 void TestSyncRadicale::writesTheServerTookButNoRecordSaysSoAreNoConflict_data()
 {
     QTest::addColumn<QByteArray>("zone");
@@ -323,7 +404,11 @@ void TestSyncRadicale::writesTheServerTookButNoRecordSaysSoAreNoConflict()
 
 void TestSyncRadicale::serverWithoutSyncCollectionComparesEtags()
 {
-    NoSyncCollectionProxy proxy(m_server.url());
+    InterceptingProxy proxy(m_server.url(), [](const QByteArray& head, const QByteArray& body) {
+        return head.startsWith("REPORT ") && body.contains("sync-collection")
+                   ? std::optional(answerOnly("501 Not Implemented"))
+                   : std::nullopt;
+    });
     SyncSettings viaProxy = m_settings;
     viaProxy.listUrl = proxy.via(QUrl(m_settings.listUrl)).toString();
     Device a(m_settings);
@@ -350,7 +435,7 @@ void TestSyncRadicale::serverWithoutSyncCollectionComparesEtags()
     QVERIFY(a.sync().isSuccess());
     QCOMPARE(b.plan(), a.plan());
     QCOMPARE(a.plan().size(), 3);
-    QVERIFY(proxy.refusedReports() >= 2);
+    QVERIFY(proxy.intercepted() >= 2);
 }
 
 void TestSyncRadicale::wrongPasswordChangesNothing()
