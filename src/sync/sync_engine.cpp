@@ -251,7 +251,9 @@ bool Pass::send(const Write& write, bool* again)
         ++(write.kind == Write::Kind::Create ? m_report.created : m_report.updated);
         return true;
     }
-    if (response.status == 0 || response.status == 401 || response.status >= 500)
+    // Offline, refused, moved or failing: the rest would fail alike, so stop until next time.
+    if (response.status == 0 || response.status == 401 || response.status / 100 == 3 ||
+        response.status >= 500)
         return fail(davFailure(response, QStringLiteral("sending \"%1\"").arg(write.id)));
     m_report.skipped << davFailure(response, QStringLiteral("sending \"%1\"").arg(write.id));
     return true;

@@ -119,6 +119,8 @@ private slots:
     void writesTheServerTookButNoRecordSaysSoAreNoConflict();
     void serverWithoutSyncCollectionComparesEtags();
     void wrongPasswordChangesNothing();
+    void serverFailureMidSyncIsRetriedWithNothingLost_data();
+    void serverFailureMidSyncIsRetriedWithNothingLost();
     void serverStoppedMidSyncConvergesAfterRestart();
 
 private:
@@ -453,6 +455,73 @@ void TestSyncRadicale::wrongPasswordChangesNothing()
     QVERIFY(a.sync().isSuccess());
     QVERIFY(b.sync().isSuccess());
     QCOMPARE(b.plan(), before);
+}
+
+void TestSyncRadicale::serverFailureMidSyncIsRetriedWithNothingLost_data()
+{
+    QTest::addColumn<QByteArray>("method"); // the failing requests: of this method (any if empty)
+    QTest::addColumn<int>("nth");           // the nth of them, or every one when 0
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("message"); // in the sync's error
+    QTest::addColumn<int>("sentBefore");  // events the server took before it
+
+    QTest::newRow("500 in the middle of the PUTs")
+        << QByteArray("PUT") << 3 << answerOnly("500 Internal Server Error")
+        << "the server failed (500)" << 2;
+    QTest::newRow("507 in the middle of the PUTs")
+        << QByteArray("PUT") << 3 << answerOnly("507 Insufficient Storage")
+        << "the server has no room left (507)" << 2;
+    QTest::newRow("503 to the first report")
+        << QByteArray("REPORT") << 1 << answerOnly("503 Service Unavailable")
+        << "the server failed (503)" << 0;
+    QTest::newRow("task list moved to another host")
+        << QByteArray() << 0
+        << answerOnly("301 Moved Permanently", "Location: https://dav.example.org/ada/tasks/\r\n")
+        << "https://dav.example.org/ada/tasks/" << 0;
+    QTest::newRow("redirect of a PUT")
+        << QByteArray("PUT") << 2
+        << answerOnly("307 Temporary Redirect", "Location: https://dav.example.org/x.ics\r\n")
+        << "https://dav.example.org/x.ics" << 1;
+}
+
+// The server fails one request: the sync stops with the reason, keeps what the server took,
+// and the next sync sends the rest, each event once.
+void TestSyncRadicale::serverFailureMidSyncIsRetriedWithNothingLost()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(int, nth);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, message);
+    QFETCH(int, sentBefore);
+    int seen = 0;
+    bool failing = true;
+    InterceptingProxy proxy(m_server.url(), [&](const QByteArray& head, const QByteArray&) {
+        if (!failing || !head.startsWith(method) || (++seen != nth && nth != 0))
+            return std::optional<QByteArray>();
+        return std::optional(answer);
+    });
+    SyncSettings viaProxy = m_settings;
+    viaProxy.listUrl = proxy.via(QUrl(m_settings.listUrl)).toString();
+    Device a(viaProxy);
+    for (int i = 0; i < 5; ++i)
+        a.put(PlanEvent({.title = QStringLiteral("任务 %1").arg(i)}));
+    const QVariantMap plan = a.plan();
+
+    SyncReport report = a.sync();
+    QVERIFY(!report.isSuccess());
+    QVERIFY2(report.error.contains(message), qPrintable(report.error));
+    QCOMPARE(report.created, sentBefore);
+    QVERIFY(proxy.intercepted() > 0);
+    QCOMPARE(a.plan(), plan);
+
+    failing = false;
+    report = a.sync();
+    QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    QCOMPARE(report.created, 5 - sentBefore);
+    QCOMPARE(report.conflicts, 0);
+    Device b(m_settings);
+    QVERIFY(b.sync().isSuccess());
+    QCOMPARE(b.plan(), plan);
 }
 
 void TestSyncRadicale::serverStoppedMidSyncConvergesAfterRestart()
