@@ -66,10 +66,15 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[mid] : (values[mid - 1] + values[mid]) / 2;
 }
 
+// Thrown so that the server is stopped on the way out.
+struct Failure
+{
+    QString what;
+};
+
 [[noreturn]] void die(const QString& what)
 {
-    std::fprintf(stderr, "bench_sync: %s\n", qPrintable(what));
-    std::exit(1);
+    throw Failure{what};
 }
 
 // Ids as the app makes them (random-looking UUIDs), but the same in every run.
@@ -235,11 +240,8 @@ int argument(const QStringList& args, const QString& name, int fallback)
     return at >= 0 && at + 1 < args.size() ? args.at(at + 1).toInt() : fallback;
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int run(const QCoreApplication& app)
 {
-    QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     const int events = argument(args, QStringLiteral("--events"), 10000);
     const int runs = argument(args, QStringLiteral("--runs"), 3);
@@ -331,4 +333,17 @@ int main(int argc, char** argv)
     }
     incremental.print("incremental");
     return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    try {
+        return run(app);
+    } catch (const Failure& failure) {
+        std::fprintf(stderr, "bench_sync: %s\n", qPrintable(failure.what));
+        return 1;
+    }
 }
