@@ -81,6 +81,13 @@ QString davFailure(const DavResponse& response, const QString& what)
         return QStringLiteral("%1: the server refused the user name or password (401)").arg(what);
     if (response.status == 403)
         return QStringLiteral("%1: the server forbids it (403)").arg(what);
+    if (response.status / 100 == 3)
+        return QStringLiteral("%1: the server sends it on to %2 (%3), which is not followed; "
+                              "connect again with that address")
+            .arg(what, response.location.toString())
+            .arg(response.status);
+    if (response.status == 507)
+        return QStringLiteral("%1: the server has no room left (507)").arg(what);
     if (response.status >= 500)
         return QStringLiteral("%1: the server failed (%2)").arg(what).arg(response.status);
     return QStringLiteral("%1: the server answered %2").arg(what).arg(response.status);

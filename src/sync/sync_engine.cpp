@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int kMaxPasses = 3;
-constexpr int kMultigetBatch = 200;
 const QString kConflictSuffix = QStringLiteral("（冲突副本）");
 
 // Server paths compared decoded, since servers percent-encode differently.
@@ -90,7 +89,9 @@ public:
 private:
     std::optional<ServerChanges> serverChanges(const QHash<QString, SyncRecord>& records);
     std::optional<ServerChanges> listEtags(const QHash<QString, SyncRecord>& records);
-    bool fetch(const QStringList& paths, QHash<QString, ServerItem>* byId);
+    // Reads the resources at paths into byId; answered gets every path that came back with
+    // content, readable or not.
+    bool fetch(const QStringList& paths, QHash<QString, ServerItem>* byId, QSet<QString>* answered);
     bool send(const Write& write, bool* again);
     bool fail(const QString& error)
     {
@@ -180,11 +181,12 @@ std::optional<ServerChanges> Pass::serverChanges(const QHash<QString, SyncRecord
     return changes;
 }
 
-bool Pass::fetch(const QStringList& paths, QHash<QString, ServerItem>* byId)
+bool Pass::fetch(const QStringList& paths, QHash<QString, ServerItem>* byId,
+                 QSet<QString>* answered)
 {
-    for (qsizetype from = 0; from < paths.size(); from += kMultigetBatch) {
+    for (qsizetype from = 0; from < paths.size(); from += SyncEngine::kMultigetBatch) {
         QStringList hrefs;
-        for (const QString& path : paths.mid(from, kMultigetBatch))
+        for (const QString& path : paths.mid(from, SyncEngine::kMultigetBatch))
             hrefs << urlOf(m_list, path).path(QUrl::FullyEncoded);
         const DavResponse response =
             m_client.send("REPORT", m_list, dav_xml::calendarMultiget(hrefs), {{"Depth", "1"}});
@@ -198,6 +200,7 @@ bool Pass::fetch(const QStringList& paths, QHash<QString, ServerItem>* byId)
             if (r.calendarData.isEmpty())
                 continue; // gone since it was listed; the next sync sees it removed
             const QString path = pathKey(m_list, r.href);
+            answered->insert(path);
             const auto item = caldav_object::read(r.calendarData, &error);
             const auto digest = item ? caldav_object::digest(item->event, &error) : std::nullopt;
             if (!digest) {
@@ -248,7 +251,9 @@ bool Pass::send(const Write& write, bool* again)
         ++(write.kind == Write::Kind::Create ? m_report.created : m_report.updated);
         return true;
     }
-    if (response.status == 0 || response.status == 401 || response.status >= 500)
+    // Offline, refused, moved or failing: the rest would fail alike, so stop until next time.
+    if (response.status == 0 || response.status == 401 || response.status / 100 == 3 ||
+        response.status >= 500)
         return fail(davFailure(response, QStringLiteral("sending \"%1\"").arg(write.id)));
     m_report.skipped << davFailure(response, QStringLiteral("sending \"%1\"").arg(write.id));
     return true;
@@ -273,7 +278,8 @@ bool Pass::run(bool* again)
             toFetch << it.key();
     }
     QHash<QString, ServerItem> server;
-    if (!fetch(toFetch, &server))
+    QSet<QString> answered;
+    if (!fetch(toFetch, &server, &answered))
         return false;
 
     QHash<QString, PlanEvent> local;
@@ -293,6 +299,21 @@ bool Pass::run(bool* again)
     QHash<QString, std::optional<SyncRecord>> recordsAfterLocal; // nullopt: remove
     QList<Write> writes;
     const QString listPath = m_list.path(QUrl::FullyDecoded);
+    // Our side of a conflict: a new event here and a new resource there.
+    const auto keepAsCopy = [&](const PlanEvent& ours) {
+        const PlanEvent copy = conflictCopy(ours);
+        QString error;
+        localPuts << copy;
+        writes.append({Write::Kind::Create,
+                       copy.id(),
+                       {caldav_object::hrefFor(listPath, copy.id()),
+                        {},
+                        caldav_object::digest(copy, &error).value_or(QByteArray()),
+                        {}},
+                       {},
+                       copy});
+        ++m_report.conflicts;
+    };
 
     for (const QString& id : std::as_const(ids)) {
         const auto recordIt = records.constFind(id);
@@ -321,22 +342,25 @@ bool Pass::run(bool* again)
                 m_state.putRecord(id, agreed); // both sides hold the same
                 continue;
             }
-            if (changedHere) {
-                const PlanEvent copy = conflictCopy(*here);
-                localPuts << copy;
-                writes.append({Write::Kind::Create,
-                               copy.id(),
-                               {caldav_object::hrefFor(listPath, copy.id()),
-                                {},
-                                caldav_object::digest(copy, &error).value_or(QByteArray()),
-                                {}},
-                               {},
-                               copy});
-                ++m_report.conflicts;
-            }
+            if (changedHere)
+                keepAsCopy(*here);
             localPuts << theirs.item.event;
             recordsAfterLocal.insert(id, agreed);
             ++m_report.received;
+            continue;
+        }
+        if (record && answered.contains(record->href)) {
+            // Another client made the event's resource something this is not (unreadable, or
+            // another UID). Its edit stays on the server untouched, as the server's side of a
+            // conflict; writing over it would only fail its If-Match again.
+            if (changedHere) {
+                keepAsCopy(*here);
+                localRemovals << id;
+            }
+            // Deleted here: the edit there wins. Unchanged: kept, and the record with it, until
+            // the server's version can be read.
+            if (changedHere || !here)
+                recordsAfterLocal.insert(id, std::nullopt);
             continue;
         }
         const bool goneThere = record && changes->removed.contains(record->href);

@@ -40,6 +40,9 @@ struct SyncReport
 class SyncEngine
 {
 public:
+    // Resources read per calendar-multiget report.
+    static constexpr int kMultigetBatch = 200;
+
     SyncEngine(DavClient& client, SyncState& state, SyncLocal& local)
         : m_client(client)
         , m_state(state)

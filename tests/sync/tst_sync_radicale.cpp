@@ -1,4 +1,4 @@
-#include "no_sync_collection_proxy.h"
+#include "intercepting_proxy.h"
 #include "providers/app_boxes.h"
 #include "radicale_server.h"
 #include "support/local_zone.h"
@@ -12,6 +12,13 @@
 namespace {
 
 const QString kCopySuffix = QStringLiteral("（冲突副本）");
+
+// A whole response of the given status without a body.
+QByteArray answerOnly(const QByteArray& status, const QByteArray& headers = {})
+{
+    return "HTTP/1.1 " + status + "\r\n" + headers +
+           "Content-Length: 0\r\nConnection: close\r\n\r\n";
+}
 
 QDateTime at(int day, int hour)
 {
@@ -106,10 +113,14 @@ private slots:
     void conflicts_data();
     void conflicts();
     void thirdClientTaskKeepsItsProperties();
+    void unreadableEditOfAnotherClientBlocksNothing_data();
+    void unreadableEditOfAnotherClientBlocksNothing();
     void writesTheServerTookButNoRecordSaysSoAreNoConflict_data();
     void writesTheServerTookButNoRecordSaysSoAreNoConflict();
     void serverWithoutSyncCollectionComparesEtags();
     void wrongPasswordChangesNothing();
+    void serverFailureMidSyncIsRetriedWithNothingLost_data();
+    void serverFailureMidSyncIsRetriedWithNothingLost();
     void serverStoppedMidSyncConvergesAfterRestart();
 
 private:
@@ -291,6 +302,78 @@ void TestSyncRadicale::thirdClientTaskKeepsItsProperties()
     QVERIFY2(text.contains(QStringLiteral("CATEGORIES:家里")), qPrintable(text));
 }
 
+void TestSyncRadicale::unreadableEditOfAnotherClientBlocksNothing_data()
+{
+    QTest::addColumn<QString>("here");         // what A does while the server's item is unreadable
+    QTest::addColumn<QStringList>("whileBad"); // A's titles then, sorted
+    QTest::addColumn<QStringList>("repaired"); // both devices' titles once it is readable again
+
+    QTest::newRow("unchanged here") << "none" << QStringList{"原标题"} << QStringList{"修好了"};
+    QTest::newRow("edited here") << "edit" << QStringList{"A 的标题" + kCopySuffix}
+                                 << QStringList{"A 的标题" + kCopySuffix, "修好了"};
+    QTest::newRow("deleted here") << "delete" << QStringList{} << QStringList{"修好了"};
+}
+
+// A third client writes the event's resource in a form Orvelle cannot read. The sync goes on
+// past it, keeps the local side as for a conflict and leaves the other client's bytes alone.
+void TestSyncRadicale::unreadableEditOfAnotherClientBlocksNothing()
+{
+    QFETCH(QString, here);
+    QFETCH(QStringList, whileBad);
+    QFETCH(QStringList, repaired);
+    Device a(m_settings);
+    Device b(m_settings);
+    const PlanEvent shared({.title = QStringLiteral("原标题"), .startTime = at(22, 9)});
+    const PlanEvent other({.title = QStringLiteral("不相干")});
+    a.put(shared);
+    QVERIFY(a.sync().isSuccess());
+    QVERIFY(b.sync().isSuccess());
+
+    DavClient third(RadicaleServer::kUser, RadicaleServer::kPassword);
+    QUrl resource(m_settings.listUrl);
+    resource.setPath(a.state().records().value(shared.id()).href);
+    const auto vtodo = [&](const QByteArray& lines) {
+        return "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Third//EN\r\nBEGIN:VTODO\r\nUID:" +
+               shared.id().toUtf8() + "\r\nDTSTAMP:20261201T000000Z\r\n" + lines +
+               "END:VTODO\r\nEND:VCALENDAR\r\n";
+    };
+    const QByteArray unreadable = vtodo("SUMMARY:坏了\r\nX-ORVELLE-SORT-ORDER:first\r\n");
+    QVERIFY(third.send("PUT", resource, unreadable).isSuccess());
+
+    if (here == QLatin1String("edit"))
+        a.put(a.event(shared.id()).copyWith({.title = QStringLiteral("A 的标题")}));
+    else if (here == QLatin1String("delete"))
+        a.remove(shared.id());
+    a.put(other);
+    SyncReport report = a.sync();
+    QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    QCOMPARE(report.created, here == QLatin1String("edit") ? 2 : 1);
+    QVERIFY2(!report.skipped.isEmpty(), "the unreadable item is named");
+    report = a.sync();
+    QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    QCOMPARE(report.created + report.updated + report.deleted, 0);
+    QVERIFY2(third.send("GET", resource).body.contains("X-ORVELLE-SORT-ORDER:first"),
+             "the other client's item is left as it wrote it");
+    const auto titles = [](const Device& d) {
+        QStringList got;
+        for (const PlanEvent& e : d.events())
+            got << e.title();
+        got.removeOne(QStringLiteral("不相干"));
+        got.sort();
+        return got;
+    };
+    QCOMPARE(titles(a), whileBad);
+
+    QVERIFY(third.send("PUT", resource, vtodo("SUMMARY:修好了\r\n")).isSuccess());
+    for (Device* d : {&a, &b, &a}) {
+        report = d->sync();
+        QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    }
+    QCOMPARE(titles(a), repaired);
+    QCOMPARE(b.plan(), a.plan());
+    QCOMPARE(a.event(shared.id()).title(), QStringLiteral("修好了"));
+}
+
 void TestSyncRadicale::writesTheServerTookButNoRecordSaysSoAreNoConflict_data()
 {
     QTest::addColumn<QByteArray>("zone");
@@ -323,7 +406,11 @@ void TestSyncRadicale::writesTheServerTookButNoRecordSaysSoAreNoConflict()
 
 void TestSyncRadicale::serverWithoutSyncCollectionComparesEtags()
 {
-    NoSyncCollectionProxy proxy(m_server.url());
+    InterceptingProxy proxy(m_server.url(), [](const QByteArray& head, const QByteArray& body) {
+        return head.startsWith("REPORT ") && body.contains("sync-collection")
+                   ? std::optional(answerOnly("501 Not Implemented"))
+                   : std::nullopt;
+    });
     SyncSettings viaProxy = m_settings;
     viaProxy.listUrl = proxy.via(QUrl(m_settings.listUrl)).toString();
     Device a(m_settings);
@@ -350,7 +437,7 @@ void TestSyncRadicale::serverWithoutSyncCollectionComparesEtags()
     QVERIFY(a.sync().isSuccess());
     QCOMPARE(b.plan(), a.plan());
     QCOMPARE(a.plan().size(), 3);
-    QVERIFY(proxy.refusedReports() >= 2);
+    QVERIFY(proxy.intercepted() >= 2);
 }
 
 void TestSyncRadicale::wrongPasswordChangesNothing()
@@ -368,6 +455,73 @@ void TestSyncRadicale::wrongPasswordChangesNothing()
     QVERIFY(a.sync().isSuccess());
     QVERIFY(b.sync().isSuccess());
     QCOMPARE(b.plan(), before);
+}
+
+void TestSyncRadicale::serverFailureMidSyncIsRetriedWithNothingLost_data()
+{
+    QTest::addColumn<QByteArray>("method"); // the failing requests: of this method (any if empty)
+    QTest::addColumn<int>("nth");           // the nth of them, or every one when 0
+    QTest::addColumn<QByteArray>("answer");
+    QTest::addColumn<QString>("message"); // in the sync's error
+    QTest::addColumn<int>("sentBefore");  // events the server took before it
+
+    QTest::newRow("500 in the middle of the PUTs")
+        << QByteArray("PUT") << 3 << answerOnly("500 Internal Server Error")
+        << "the server failed (500)" << 2;
+    QTest::newRow("507 in the middle of the PUTs")
+        << QByteArray("PUT") << 3 << answerOnly("507 Insufficient Storage")
+        << "the server has no room left (507)" << 2;
+    QTest::newRow("503 to the first report")
+        << QByteArray("REPORT") << 1 << answerOnly("503 Service Unavailable")
+        << "the server failed (503)" << 0;
+    QTest::newRow("task list moved to another host")
+        << QByteArray() << 0
+        << answerOnly("301 Moved Permanently", "Location: https://dav.example.org/ada/tasks/\r\n")
+        << "https://dav.example.org/ada/tasks/" << 0;
+    QTest::newRow("redirect of a PUT")
+        << QByteArray("PUT") << 2
+        << answerOnly("307 Temporary Redirect", "Location: https://dav.example.org/x.ics\r\n")
+        << "https://dav.example.org/x.ics" << 1;
+}
+
+// The server fails one request: the sync stops with the reason, keeps what the server took,
+// and the next sync sends the rest, each event once.
+void TestSyncRadicale::serverFailureMidSyncIsRetriedWithNothingLost()
+{
+    QFETCH(QByteArray, method);
+    QFETCH(int, nth);
+    QFETCH(QByteArray, answer);
+    QFETCH(QString, message);
+    QFETCH(int, sentBefore);
+    int seen = 0;
+    bool failing = true;
+    InterceptingProxy proxy(m_server.url(), [&](const QByteArray& head, const QByteArray&) {
+        if (!failing || !head.startsWith(method) || (++seen != nth && nth != 0))
+            return std::optional<QByteArray>();
+        return std::optional(answer);
+    });
+    SyncSettings viaProxy = m_settings;
+    viaProxy.listUrl = proxy.via(QUrl(m_settings.listUrl)).toString();
+    Device a(viaProxy);
+    for (int i = 0; i < 5; ++i)
+        a.put(PlanEvent({.title = QStringLiteral("任务 %1").arg(i)}));
+    const QVariantMap plan = a.plan();
+
+    SyncReport report = a.sync();
+    QVERIFY(!report.isSuccess());
+    QVERIFY2(report.error.contains(message), qPrintable(report.error));
+    QCOMPARE(report.created, sentBefore);
+    QVERIFY(proxy.intercepted() > 0);
+    QCOMPARE(a.plan(), plan);
+
+    failing = false;
+    report = a.sync();
+    QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    QCOMPARE(report.created, 5 - sentBefore);
+    QCOMPARE(report.conflicts, 0);
+    Device b(m_settings);
+    QVERIFY(b.sync().isSuccess());
+    QCOMPARE(b.plan(), plan);
 }
 
 void TestSyncRadicale::serverStoppedMidSyncConvergesAfterRestart()

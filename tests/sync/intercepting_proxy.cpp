@@ -1,4 +1,4 @@
-#include "no_sync_collection_proxy.h"
+#include "intercepting_proxy.h"
 
 #include <QTcpSocket>
 
@@ -17,8 +17,9 @@ QByteArray closingRequest(const QByteArray& head, const QByteArray& body)
 
 } // namespace
 
-NoSyncCollectionProxy::NoSyncCollectionProxy(const QUrl& upstream)
+InterceptingProxy::InterceptingProxy(const QUrl& upstream, Answer answer)
     : m_upstream(upstream)
+    , m_answer(std::move(answer))
 {
     m_server.listen(QHostAddress::LocalHost, 0);
     connect(&m_server, &QTcpServer::newConnection, this, [this] {
@@ -31,14 +32,14 @@ NoSyncCollectionProxy::NoSyncCollectionProxy(const QUrl& upstream)
     });
 }
 
-QUrl NoSyncCollectionProxy::via(const QUrl& url) const
+QUrl InterceptingProxy::via(const QUrl& url) const
 {
     QUrl proxied = url;
     proxied.setPort(m_server.serverPort());
     return proxied;
 }
 
-void NoSyncCollectionProxy::read(QTcpSocket* client)
+void InterceptingProxy::read(QTcpSocket* client)
 {
     QByteArray& pending = m_pending[client];
     pending += client->readAll();
@@ -56,10 +57,9 @@ void NoSyncCollectionProxy::read(QTcpSocket* client)
     const QByteArray body = pending.mid(headEnd + 4, length);
     pending.clear();
 
-    if (head.startsWith("REPORT ") && body.contains("sync-collection")) {
-        ++m_refused;
-        client->write(
-            "HTTP/1.1 501 Not Implemented\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    if (const auto answer = m_answer(head, body)) {
+        ++m_intercepted;
+        client->write(*answer);
         client->disconnectFromHost();
         return;
     }
