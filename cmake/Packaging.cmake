@@ -25,7 +25,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qml6-module-qtquick, qml6-module-qtquick-controls, qml6-module-qtquick-templates, \
 qml6-module-qtquick-layouts, qml6-module-qtquick-window, qml6-module-qtqml, \
 qml6-module-qtqml-models, qml6-module-qtqml-workerscript, \
-qml6-module-qtquick-dialogs, qml6-module-qt-labs-folderlistmodel, \
+qml6-module-qt-labs-platform, \
 fonts-noto-cjk, fonts-wqy-microhei, fonts-material-design-icons-iconfont")
 # The secret store for the AI key (loaded when needed), the toolkit's Chinese texts, Wayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libsecret-1-0, qt6-translations-l10n, qt6-wayland")

@@ -1,5 +1,6 @@
 #include "ical_calendar.h"
 
+#include "ical_checkins.h"
 #include "ical_handle.h"
 #include "ical_lines.h"
 #include "ical_times.h"
@@ -65,6 +66,7 @@ public:
     }
 
     // Reads every VTODO and VEVENT below component, the component itself counted first.
+    // Overridden instances are no items; what they say about their day is kept for the habits.
     bool read(icalcomponent* component, QList<IcalItem>& items, IcalError* error)
     {
         const int line = m_beginLines.value(m_next++);
@@ -72,7 +74,12 @@ public:
         if (kind == ICAL_VCALENDAR_COMPONENT)
             m_calendar = component;
         const bool isItem = kind == ICAL_VTODO_COMPONENT || kind == ICAL_VEVENT_COMPONENT;
-        if (isItem && !icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY)) {
+        const bool isInstance =
+            isItem && icalcomponent_get_first_property(component, ICAL_RECURRENCEID_PROPERTY);
+        if (isInstance) {
+            if (const auto instance = readInstance(component, m_calendar))
+                m_instances.append(*instance);
+        } else if (isItem) {
             QString reason;
             auto item = readComponent(component, m_calendar, &reason);
             if (!item) {
@@ -91,6 +98,8 @@ public:
         return true;
     }
 
+    const QList<InstanceState>& instances() const { return m_instances; }
+
 private:
     static int countOf(icalcomponent* component)
     {
@@ -103,6 +112,7 @@ private:
 
     icalcomponent* m_calendar;
     QList<int> m_beginLines;
+    QList<InstanceState> m_instances;
     int m_next = 0;
 };
 
@@ -134,6 +144,10 @@ std::optional<QList<IcalItem>> readScanned(const QByteArray& text, const LineSca
     } else if (!walk.read(root.get(), items, error)) {
         return std::nullopt;
     }
+    for (IcalItem& item : items) {
+        if (item.event.isHabit())
+            item.event = withInstances(item.event, walk.instances());
+    }
     return items;
 }
 
@@ -156,6 +170,13 @@ std::optional<QByteArray> writeCalendar(const QList<PlanEvent>& events, const QD
             if (value && isWritable(*value))
                 zoned.append(*value);
         }
+        // The check-in instances fall on the check-in days.
+        if (e.isHabit() && e.streakDates()) {
+            for (const QDateTime& day : *e.streakDates()) {
+                if (isWritable(day))
+                    zoned.append(day);
+            }
+        }
     }
     if (icalcomponent* vtimezone = newLocalVTimezone(zoned))
         icalcomponent_add_component(calendar.get(), vtimezone);
@@ -167,6 +188,8 @@ std::optional<QByteArray> writeCalendar(const QList<PlanEvent>& events, const QD
             return std::nullopt;
         }
         icalcomponent_add_component(calendar.get(), component);
+        for (icalcomponent* instance : newCheckInInstances(e, stamp))
+            icalcomponent_add_component(calendar.get(), instance);
     }
     return textOf(calendar.get());
 }

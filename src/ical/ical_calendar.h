@@ -20,14 +20,16 @@ struct IcalError
     QString message() const;
 };
 
-// A VCALENDAR with a VTIMEZONE for the local times and one component per event. Fails,
-// naming the event and the field, for a date-time iCalendar cannot hold.
+// A VCALENDAR with a VTIMEZONE for the local times, one component per event and a completed
+// instance per check-in day of a habit (ical_checkins.h). Fails, naming the event and the
+// field, for a date-time iCalendar cannot hold.
 std::optional<QByteArray> writeCalendar(const QList<PlanEvent>& events, const QDateTime& stamp,
                                         QString* error);
 
 // Every VTODO and VEVENT of the text, or nothing and the first fault: a text that is not
 // UTF-8, a line that is no content line, BEGIN and END that do not pair, a value that does not
-// parse, a value Orvelle cannot keep. Overridden instances (RECURRENCE-ID) are left out.
+// parse, a value Orvelle cannot keep. Overridden instances (RECURRENCE-ID) are no events of
+// their own: they check their habit in or out on their day.
 std::optional<QList<IcalItem>> readCalendar(const QByteArray& text, IcalError* error);
 
 // One event's component as text, for a sync that writes events one at a time; its TZIDs

@@ -36,20 +36,6 @@ void addText(icalcomponent* c, const char* name, const QString& value)
     icalcomponent_add_property(c, p);
 }
 
-icaltimetype utcTime(const QDateTime& value)
-{
-    const QDateTime utc = value.toUTC();
-    icaltimetype t = icaltime_null_time();
-    t.year = utc.date().year();
-    t.month = utc.date().month();
-    t.day = utc.date().day();
-    t.hour = utc.time().hour();
-    t.minute = utc.time().minute();
-    t.second = utc.time().second();
-    t.zone = icaltimezone_get_utc_timezone();
-    return t;
-}
-
 // A check-in day at its local midnight (how the app keeps them) is written as its date.
 QString dayText(const QDateTime& day)
 {

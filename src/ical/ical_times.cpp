@@ -5,6 +5,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <functional>
 
 namespace ical {
 
@@ -58,12 +59,49 @@ QTimeZone zoneNamed(const QByteArray& id)
     return iana.isEmpty() ? QTimeZone() : QTimeZone(iana);
 }
 
-// The wall time a value shows in the zone its property names.
-QDateTime wallTimeIn(QDate date, QTime time, const QString& zoneId)
+constexpr qint64 kDayMs = 24 * 3600 * 1000;
+
+// The instant a wall time names, given the zone's offset at each instant. A repeated autumn
+// hour names its first pass and a skipped spring hour counts with the offset before the change,
+// as RFC 5545 reads them (Qt picks the second pass). wallMs is the wall time counted as UTC.
+qint64 firstInstant(qint64 wallMs, const std::function<int(qint64)>& offsetAt)
 {
-    if (zoneId.isEmpty())
-        return QDateTime(date, time, Qt::LocalTime);
-    return QDateTime(date, time, QTimeZone(zoneId.toUtf8())).toLocalTime();
+    const int before = offsetAt(wallMs - kDayMs);
+    const int after = offsetAt(wallMs + kDayMs);
+    // The larger offset gives the earlier instant.
+    for (const int offset : {std::max(before, after), std::min(before, after)}) {
+        const qint64 instant = wallMs - offset * qint64(1000);
+        if (offsetAt(instant) == offset)
+            return instant;
+    }
+    return wallMs - before * qint64(1000);
+}
+
+qint64 wallMsOf(QDate date, QTime time)
+{
+    return QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+}
+
+// A wall time of zone (of the local zone when zone is not valid), as a local time.
+QDateTime wallTimeIn(QDate date, QTime time, const QTimeZone& zone)
+{
+    const auto offsetAt = [&zone](qint64 instant) {
+        return zone.isValid() ? zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(instant, Qt::UTC))
+                              : QDateTime::fromMSecsSinceEpoch(instant).offsetFromUtc();
+    };
+    return QDateTime::fromMSecsSinceEpoch(firstInstant(wallMsOf(date, time), offsetAt));
+}
+
+// A wall time of a zone only the file's VTIMEZONE describes.
+QDateTime wallTimeIn(QDate date, QTime time, icaltimezone* zone)
+{
+    const auto offsetAt = [zone](qint64 instant) {
+        icaltimetype t = icaltime_from_timet_with_zone(time_t(instant / 1000), 0,
+                                                       icaltimezone_get_utc_timezone());
+        int daylight = 0;
+        return icaltimezone_get_utc_offset_of_utc_time(zone, &t, &daylight);
+    };
+    return QDateTime::fromMSecsSinceEpoch(firstInstant(wallMsOf(date, time), offsetAt));
 }
 
 void addObservance(icalcomponent* vtimezone, const QDateTime& wallStart, int from, int to,
@@ -111,14 +149,22 @@ icalproperty* newDateTimeProperty(icalproperty_kind kind, const QDateTime& value
         icalproperty_add_parameter(property, icalparameter_new_tzid(zoneId.toUtf8().constData()));
 
     const QTime seconds = QTime(value.time().hour(), value.time().minute(), value.time().second());
-    const QDateTime written =
-        utc ? QDateTime(value.date(), seconds, Qt::UTC) : wallTimeIn(value.date(), seconds, zoneId);
+    const QDateTime written = utc ? QDateTime(value.date(), seconds, Qt::UTC)
+                                  : wallTimeIn(value.date(), seconds, zoneNamed(zoneId.toUtf8()));
     if (written.toMSecsSinceEpoch() != value.toMSecsSinceEpoch()) {
         icalparameter* instant = icalparameter_new_x(exactText(value).toUtf8().constData());
         icalparameter_set_xname(instant, kInstantParameter);
         icalproperty_add_parameter(property, instant);
     }
     return property;
+}
+
+icaltimetype utcTime(const QDateTime& value)
+{
+    const QDateTime utc = value.toUTC();
+    icaltimetype t = icalTime(utc.date(), utc.time());
+    t.zone = icaltimezone_get_utc_timezone();
+    return t;
 }
 
 bool isDate(icalproperty* property)
@@ -156,17 +202,15 @@ std::optional<QDateTime> readDateTime(icalproperty* property, icalcomponent* cal
         return QDateTime(date, time, Qt::UTC);
     icalparameter* tzid = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER);
     if (!tzid)
-        return QDateTime(date, time, Qt::LocalTime);
+        return wallTimeIn(date, time, QTimeZone());
     const QByteArray id = icalparameter_get_tzid(tzid);
     if (const QTimeZone zone = zoneNamed(id); zone.isValid())
-        return QDateTime(date, time, zone).toLocalTime();
+        return wallTimeIn(date, time, zone);
     if (icaltimezone* zone =
-            calendar ? icalcomponent_get_timezone(calendar, id.constData()) : nullptr) {
-        const time_t seconds = icaltime_as_timet_with_zone(t, zone);
-        return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toLocalTime();
-    }
+            calendar ? icalcomponent_get_timezone(calendar, id.constData()) : nullptr)
+        return wallTimeIn(date, time, zone);
     // A zone nobody describes: the wall time is the best reading there is.
-    return QDateTime(date, time, Qt::LocalTime);
+    return wallTimeIn(date, time, QTimeZone());
 }
 
 QString exactText(const QDateTime& value)

@@ -19,6 +19,9 @@ QString localZoneId();
 // True when the value's year is one libical writes (1 to 3000).
 bool isWritable(const QDateTime& value);
 
+// A value as a UTC time (DTSTAMP, COMPLETED), to the second.
+icaltimetype utcTime(const QDateTime& value);
+
 // A DATE-TIME property (DTSTART, DUE, …) holding value.
 icalproperty* newDateTimeProperty(icalproperty_kind kind, const QDateTime& value);
 

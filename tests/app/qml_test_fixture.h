@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QUrl>
 #include <QVariantMap>
 
 // What Quick Tests stand on: real boxes in a temporary documents folder behind the app's
@@ -27,6 +28,8 @@ public:
     // The stored fields of an event by name, or an empty map when it is not stored.
     Q_INVOKABLE QVariantMap event(const QString& id);
     Q_INVOKABLE int eventCount();
+    // The temporary documents folder that holds the boxes, for files a test writes.
+    Q_INVOKABLE QUrl documentsFolder() const { return QUrl::fromLocalFile(m_app.documents()); }
     // Waits until every started write is on disk and its completion has run.
     Q_INVOKABLE void flush();
 

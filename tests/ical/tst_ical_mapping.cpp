@@ -96,6 +96,8 @@ private slots:
     void readsOtherClients_data();
     void readsOtherClients();
     void keepsWhatItDoesNotMap();
+    void readsCheckInsFromInstances_data();
+    void readsCheckInsFromInstances();
     void refusesMalformedText_data();
     void refusesMalformedText();
     void refusesDateTimesICalendarCannotHold();
@@ -243,7 +245,12 @@ void TestIcalMapping::writesWhatOtherCalendarsRead()
                                         .title = u"Exam"_s,
                                         .isUrgent = true,
                                         .isCountdown = true,
-                                        .deadline = local(2026, 6, 1, 8, 0)})},
+                                        .deadline = local(2026, 6, 1, 8, 0)}),
+                             // The first pass through the repeated hour is its plain wall time.
+                             PlanEvent({.id = u"n"_s,
+                                        .title = u"Night"_s,
+                                        .startTime = QDateTime::fromMSecsSinceEpoch(
+                                            utc(2026, 10, 25, 0, 30).toMSecsSinceEpoch())})},
                             kStamp, &error);
     QVERIFY2(text, qPrintable(error));
     const QString ics = unfolded(*text);
@@ -255,6 +262,12 @@ void TestIcalMapping::writesWhatOtherCalendarsRead()
           u"\nPRIORITY:1\nCATEGORIES:重要不紧急\nSTATUS:COMPLETED\nCOMPLETED:20261216T080000Z\n"_s,
           u"\nPRIORITY:5\nCATEGORIES:不重要不紧急\nSTATUS:NEEDS-ACTION\n"_s,
           u"\nRRULE:FREQ=DAILY\nX-ORVELLE-HABIT:TRUE\nX-ORVELLE-STREAK-DATES:20260106\n"_s,
+          // The check-in as the daily to-do's completed instance of that day.
+          u"\nBEGIN:VTODO\nUID:h\nDTSTAMP:20261216T080000Z\n"
+          "RECURRENCE-ID;TZID=Europe/Berlin:20260106T060000\nSUMMARY:Run\n"
+          "DTSTART;TZID=Europe/Berlin:20260106T060000\nSTATUS:COMPLETED\n"
+          "COMPLETED:20261216T080000Z\nEND:VTODO\n"_s,
+          u"\nDTSTART;TZID=Europe/Berlin:20261025T023000\n"_s,
           u"\nDUE;TZID=Europe/Berlin:20260601T080000\n"_s, u"\nX-ORVELLE-COUNTDOWN:TRUE\n"_s})
         QVERIFY2(ics.contains(line), qPrintable(line));
     // Exact seconds and unrepeated hours need no instant of their own.
@@ -333,6 +346,20 @@ void TestIcalMapping::readsOtherClients_data()
         << u"Standup|2026-06-08T14:30:00.000+08:00|2026-06-08T14:45:00.000+08:00|-|----"_s
         << QStringList{u"RRULE:FREQ=WEEKLY;BYDAY=MO,WE,FR"_s,
                        u"EXDATE;TZID=Office Time:20260610T093000"_s};
+    // A wall time of the repeated autumn hour names its first pass, one of a skipped spring
+    // hour counts with the offset before the change.
+    QTest::newRow("repeated hour of an IANA zone")
+        << mobile << u"night-ny@pocket.example"_s
+        << u"Night shift NY|2026-11-01T13:30:00.000+08:00|2026-11-01T15:00:00.000+08:00|-|----"_s
+        << QStringList{};
+    QTest::newRow("repeated hour of a zone only its VTIMEZONE knows")
+        << mobile << u"night-harbour@pocket.example"_s
+        << u"Night shift harbour|2026-10-25T08:30:00.000+08:00|2026-10-25T10:30:00.000+08:00|-|----"_s
+        << QStringList{};
+    QTest::newRow("skipped spring hour")
+        << mobile << u"spring-gap@pocket.example"_s
+        << u"Spring gap|2026-03-08T15:30:00.000+08:00|2026-03-08T16:00:00.000+08:00|-|----"_s
+        << QStringList{};
     QTest::newRow("zone by its Windows name")
         << mobile << u"windows-zone@pocket.example"_s
         << u"Berlin review|2026-01-05T21:00:00.000+08:00|2026-01-05T22:00:00.000+08:00|-|----"_s
@@ -349,8 +376,8 @@ void TestIcalMapping::readsOtherClients()
     ical::IcalError error;
     const auto items = ical::readCalendar(fixture(file), &error);
     QVERIFY2(items, qPrintable(error.message()));
-    // The moved instance of the weekly event is no event of its own.
-    QCOMPARE(items->size(), file == u"desktop_tasks.ics"_s ? 3 : 5);
+    // Overridden instances (a moved standup, a stretch done on a day) are no events of their own.
+    QCOMPARE(items->size(), file == u"desktop_tasks.ics"_s ? 3 : 8);
     const auto item = std::find_if(items->begin(), items->end(),
                                    [&uid](const auto& i) { return i.event.id() == uid; });
     QVERIFY(item != items->end());
@@ -393,6 +420,54 @@ void TestIcalMapping::keepsWhatItDoesNotMap()
     const auto closed = ical::componentText(report.event.copyWith({.isCompleted = true}), kStamp,
                                             report.extras, &writeError);
     QVERIFY(closed && closed->count(u"STATUS:"_s) == 1 && closed->contains(u"STATUS:COMPLETED"_s));
+}
+
+void TestIcalMapping::readsCheckInsFromInstances_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("expected");
+    const auto instance = [](const char* day, const char* status) {
+        return "BEGIN:VTODO\r\nUID:h\r\nRECURRENCE-ID;TZID=Asia/Shanghai:" + QByteArray(day) +
+               "T063000\r\nDTSTART;TZID=Asia/Shanghai:" + day + "T063000\r\nSTATUS:" + status +
+               "\r\nEND:VTODO\r\n";
+    };
+    const QByteArray habit = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:h\r\n"
+                             "DTSTART;TZID=Asia/Shanghai:20260301T063000\r\nRRULE:FREQ=DAILY\r\n";
+    const QByteArray end = "END:VCALENDAR\r\n";
+    QTest::newRow("another client's daily to-do")
+        << fixture(u"desktop_tasks.ics"_s) << u"2026-03-02T00:00:00.000+08:00"_s;
+    // Orvelle's exact list stays where no instance speaks of the day.
+    QTest::newRow("Orvelle's habit, checked in and out elsewhere")
+        << habit +
+               "X-ORVELLE-HABIT:TRUE\r\n"
+               "X-ORVELLE-STREAK-DATES:20260303T120000+0800 20260302 20260304\r\n"
+               "END:VTODO\r\n" +
+               instance("20260302", "COMPLETED") + instance("20260304", "NEEDS-ACTION") +
+               instance("20260306", "COMPLETED") + end
+        << u"2026-03-03T12:00:00.000+08:00 2026-03-02T00:00:00.000+08:00 "
+           "2026-03-06T00:00:00.000+08:00"_s;
+    QTest::newRow("only open instances: still no check-in list")
+        << habit + "END:VTODO\r\n" + instance("20260302", "NEEDS-ACTION") + end << u"null"_s;
+    QTest::newRow("instances of another item")
+        << habit + "END:VTODO\r\n" +
+               instance("20260302", "COMPLETED").replace("UID:h", "UID:other") + end
+        << u"null"_s;
+}
+
+void TestIcalMapping::readsCheckInsFromInstances()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(QString, expected);
+    ical::IcalError error;
+    const auto items = ical::readCalendar(text, &error);
+    QVERIFY2(items, qPrintable(error.message()));
+    const auto habit =
+        std::find_if(items->begin(), items->end(), [](const auto& i) { return i.event.isHabit(); });
+    QVERIFY(habit != items->end());
+    QStringList days;
+    for (const QDateTime& day : habit->event.streakDates().value_or(QList<QDateTime>()))
+        days << box_json::dateTime(day);
+    QCOMPARE(habit->event.streakDates() ? days.join(u' ') : u"null"_s, expected);
 }
 
 void TestIcalMapping::refusesMalformedText_data()
@@ -468,6 +543,16 @@ void TestIcalMapping::anotherParserReadsTheSameEvents()
                    .title = u"倒计时"_s.repeated(40),
                    .isCountdown = true,
                    .deadline = local(2026, 7, 1, 9, 0)}),
+        // Checked in on both sides of the autumn change; a day before the first one is no
+        // instance of the daily rule.
+        PlanEvent(
+            {.id = u"d"_s,
+             .title = u"晨跑"_s,
+             .startTime = local(2026, 10, 24, 6, 0),
+             .endTime = local(2026, 10, 24, 6, 30),
+             .isHabit = true,
+             .streakDates = QList<QDateTime>{local(2026, 10, 26, 0, 0), local(2026, 10, 24, 0, 0),
+                                             local(2026, 10, 20, 0, 0)}}),
     };
     QString error;
     const auto text = ical::writeCalendar(events, kStamp, &error);
@@ -485,22 +570,24 @@ def utc(prop):
     return prop.dt.astimezone(__import__('datetime').timezone.utc).strftime('%Y%m%dT%H%M%SZ') if prop else '-'
 for todo in cal.walk('VTODO'):
     print('|'.join([str(todo.get('SUMMARY', '')), utc(todo.get('DTSTART')), utc(todo.get('DUE')),
-                    str(todo.get('STATUS'))]))
+                    str(todo.get('STATUS')), utc(todo.get('RECURRENCE-ID'))]))
 )";
     QProcess python;
     python.start(u"/usr/bin/python3"_s, {u"-c"_s, QString::fromUtf8(script), file.fileName()});
     QVERIFY(python.waitForFinished(60000));
     QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
 
+    const auto stamp = [](const std::optional<QDateTime>& v) {
+        return v ? v->toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'"_s) : u"-"_s;
+    };
     QStringList expected;
     for (const PlanEvent& e : events) {
         const auto due = e.isCountdown() ? e.deadline() : e.endTime();
-        const auto stamp = [](const std::optional<QDateTime>& v) {
-            return v ? v->toUTC().toString(u"yyyyMMdd'T'HHmmss'Z'"_s) : u"-"_s;
-        };
-        expected << u"%1|%2|%3|%4"_s.arg(e.title(), stamp(e.startTime()), stamp(due),
-                                         e.isCompleted() ? u"COMPLETED"_s : u"NEEDS-ACTION"_s);
+        expected << u"%1|%2|%3|%4|-"_s.arg(e.title(), stamp(e.startTime()), stamp(due),
+                                           e.isCompleted() ? u"COMPLETED"_s : u"NEEDS-ACTION"_s);
     }
+    for (const QDateTime& at : {local(2026, 10, 26, 6, 0), local(2026, 10, 24, 6, 0)})
+        expected << u"晨跑|%1|%2|COMPLETED|%1"_s.arg(stamp(at), stamp(at.addSecs(1800)));
     QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed().split(u'\n'), expected);
 }
 

@@ -1,16 +1,19 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Dialogs
+import Qt.labs.platform as Platform
 import Orvelle
 
 // "导出" and "导入" behind one button: the platform's file dialog picks the file, the snack bar
-// says how many events were written or read, or why a file was refused.
+// says how many events were written or read, or why a file was refused. The dialogs fall back to
+// the widget dialog where the desktop offers none; Qt Quick's own one cannot save to a new name.
 IconButton {
     id: button
 
     required property SnackBarHost snackBar
     readonly property alias model: model
     readonly property alias menu: menu
+    readonly property alias exportDialog: exportDialog
+    readonly property alias importDialog: importDialog
 
     objectName: "planFileButton"
     iconName: "import_export"
@@ -37,23 +40,23 @@ IconButton {
         }
     }
 
-    FileDialog {
+    Platform.FileDialog {
         id: exportDialog
         title: "导出"
-        fileMode: FileDialog.SaveFile
-        currentFolder: model.folder
+        fileMode: Platform.FileDialog.SaveFile
+        folder: model.folder
         nameFilters: ["iCalendar (*.ics)", "CSV (*.csv)"]
         defaultSuffix: selectedNameFilter.index === 1 ? "csv" : "ics"
-        onAccepted: model.exportTo(selectedFile, selectedNameFilter.index === 1 ? PlanFileModel.Csv
-                                                                                : PlanFileModel.Ics)
+        onAccepted: model.exportTo(file, selectedNameFilter.index === 1 ? PlanFileModel.Csv
+                                                                        : PlanFileModel.Ics)
     }
 
-    FileDialog {
+    Platform.FileDialog {
         id: importDialog
         title: "导入"
-        fileMode: FileDialog.OpenFile
-        currentFolder: model.folder
+        fileMode: Platform.FileDialog.OpenFile
+        folder: model.folder
         nameFilters: ["iCalendar (*.ics)"]
-        onAccepted: model.importFrom(selectedFile)
+        onAccepted: model.importFrom(file)
     }
 }

@@ -57,13 +57,19 @@ Outcome importFile(const QString& path)
     return outcome;
 }
 
+// The format's suffix, in place of the other format's: a dialog may have added the suffix of
+// the filter it showed first before the user chose the other one.
 QString withSuffix(const QString& path, PlanFileModel::Format format)
 {
-    const QString suffix =
-        format == PlanFileModel::Csv ? QStringLiteral("csv") : QStringLiteral("ics");
-    return QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0
-               ? path
-               : path + QLatin1Char('.') + suffix;
+    const bool csv = format == PlanFileModel::Csv;
+    const QString suffix = csv ? QStringLiteral("csv") : QStringLiteral("ics");
+    const QString other = csv ? QStringLiteral("ics") : QStringLiteral("csv");
+    const QString given = QFileInfo(path).suffix();
+    if (given.compare(suffix, Qt::CaseInsensitive) == 0)
+        return path;
+    if (given.compare(other, Qt::CaseInsensitive) == 0)
+        return path.chopped(other.size()) + suffix;
+    return path + QLatin1Char('.') + suffix;
 }
 
 } // namespace

@@ -28,7 +28,7 @@ public:
 
     using QObject::QObject;
 
-    // Writes every event to file (given the format's suffix when it has none).
+    // Writes every event to file, given the format's suffix (in place of the other format's).
     Q_INVOKABLE void exportTo(const QUrl& file, PlanFileModel::Format format);
     // Adds every event of an iCalendar file, replacing those with the same ids; a file with
     // anything Orvelle cannot read changes nothing.

@@ -15,6 +15,7 @@ const QString kUrgent = QStringLiteral("紧急");
 const QString kImportant = QStringLiteral("重要");
 const QString kTomorrow = QStringLiteral("明天");
 const QString kDayAfterTomorrow = QStringLiteral("后天");
+const QString kToday = QStringLiteral("今天");
 const QString kMorning = QStringLiteral("上午");
 const QString kAfternoon = QStringLiteral("下午");
 const QString kEvening = QStringLiteral("晚上");
@@ -161,6 +162,9 @@ PlanEvent SmartParserService::parse(const QString& input, const QDateTime& now)
     } else if (input.contains(kDayAfterTomorrow)) {
         day = day.addDays(2);
         text.remove(kDayAfterTomorrow);
+    } else {
+        // Today is the day anyway; the word is no part of the title.
+        text.remove(kToday);
     }
 
     PlanEvent::Init init;

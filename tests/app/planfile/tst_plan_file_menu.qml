@@ -40,5 +40,25 @@ Item {
             verify(screen.snackBar.showing)
             screen.snackBar.hide()
         }
+
+        // A name typed into the save dialog that no file has yet gets the export (with the
+        // filter's suffix), and the open dialog reads it back.
+        function test_exportToANewNameAndImportIt() {
+            QmlTestFixture.addEvent({ title: "晨会", isImportant: true, isUrgent: false })
+            QmlTestFixture.addEvent({ title: "复盘", isImportant: false, isUrgent: true })
+            const screen = createTemporaryObject(screenComponent, root)
+            waitForRendering(screen)
+            const button = findChild(screen, "planFileButton")
+            const newName = QmlTestFixture.documentsFolder() + "/新计划"
+
+            button.exportDialog.file = newName
+            button.exportDialog.accept()
+            tryCompare(screen.snackBar, "text", "已导出 2 个事件", 30000)
+
+            button.importDialog.file = newName + ".ics"
+            button.importDialog.accept()
+            tryCompare(screen.snackBar, "text", "已导入 2 个事件", 30000)
+            compare(QmlTestFixture.eventCount(), 2)
+        }
     }
 }

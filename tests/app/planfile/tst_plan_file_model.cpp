@@ -2,6 +2,7 @@
 #include "providers/plan_provider.h"
 #include "support/scratch_app.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -44,6 +45,7 @@ class TestPlanFileModel : public QObject
 private slots:
     void exportedCalendarImportsIntoAnotherPlanWithOnePublish();
     void exportsCsvAndAddsTheSuffix();
+    void refusedExportLeavesTheFileAlone();
     void refusedFileChangesNothing_data();
     void refusedFileChangesNothing();
 };
@@ -108,6 +110,43 @@ void TestPlanFileModel::exportsCsvAndAddsTheSuffix()
     QVERIFY(lines[0].startsWith("\xEF\xBB\xBF"
                                 "id,title,"));
     QVERIFY(lines[1].startsWith("a,\"a, b\",,,,false,"));
+
+    // The save dialog gave the first filter's suffix before CSV was chosen.
+    QCOMPARE(finished(model,
+                      [&] {
+                          model.exportTo(QUrl::fromLocalFile(files.filePath(u"sheet.ics"_s)),
+                                         PlanFileModel::Csv);
+                      }),
+             u"已导出 1 个事件"_s);
+    QCOMPARE(QDir(files.path()).entryList(QDir::Files),
+             (QStringList{u"plan.csv"_s, u"sheet.csv"_s}));
+}
+
+// A time iCalendar cannot hold refuses the whole export before the file is touched.
+void TestPlanFileModel::refusedExportLeavesTheFileAlone()
+{
+    ScratchApp app([] { return kNow; });
+    QVERIFY2(app.isOpen(), qPrintable(app.error()));
+    addEvents(app.scope().planEvents(),
+              {PlanEvent({.id = u"a"_s, .title = u"今天"_s, .startTime = at(17, 9)}),
+               PlanEvent({.id = u"far"_s,
+                          .title = u"千年之约"_s,
+                          .isCountdown = true,
+                          .deadline = QDateTime(QDate(3001, 1, 1), QTime(0, 0))})});
+    QTemporaryDir files;
+    const QString path = files.filePath(u"plan.ics"_s);
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly) && earlier.write("earlier export") == 14);
+    earlier.close();
+
+    PlanFileModel model;
+    QCOMPARE(
+        finished(model, [&] { model.exportTo(QUrl::fromLocalFile(path), PlanFileModel::Ics); }),
+        u"导出失败：event \"far\": field \"deadline\" is outside the years 1 to 3000 that the "
+        "iCalendar form holds"_s);
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("earlier export"));
+    QCOMPARE(QDir(files.path()).entryList(QDir::Files), QStringList{u"plan.ics"_s});
 }
 
 void TestPlanFileModel::refusedFileChangesNothing_data()

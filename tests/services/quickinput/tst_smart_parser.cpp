@@ -164,6 +164,12 @@ void TestSmartParser::trickyInputs_data()
         << u"明紧急天 3点"_s << u"明天"_s << false << true << march(10, 3, 0) << kNoPlace;
     QTest::newRow("tomorrow wins over the day after")
         << u"后天或明天 9点"_s << u"后天或"_s << false << false << march(11, 9, 0) << kNoPlace;
+    QTest::newRow("today with a time")
+        << u"今天上午9点 晨会"_s << u"晨会"_s << false << false << march(10, 9, 0) << kNoPlace;
+    QTest::newRow("today without a time")
+        << u"今天 开会"_s << u"开会"_s << false << false << kNoStart << kNoPlace;
+    QTest::newRow("another day word wins over today")
+        << u"明天 9点 今天的事"_s << u"今天的事"_s << false << false << march(11, 9, 0) << kNoPlace;
 
     // Period words.
     QTest::newRow("afternoon word after the time")
