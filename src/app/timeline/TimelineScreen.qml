@@ -145,6 +145,15 @@ Rectangle {
                     }
                 }
             }
+            // Over the hours in sight, wherever the day is scrolled to.
+            EmptyHint {
+                objectName: "emptyHint"
+                parent: timelineView
+                shown: cards.dayEmpty
+                iconName: "timeline"
+                text: "该日无行程"
+                hint: "在下方输入，例如「下午3点 开会」"
+            }
         }
     }
 
