@@ -4,7 +4,8 @@ import QtQuick.Dialogs
 import Orvelle
 
 // "导出" and "导入" behind one button: the platform's file dialog picks the file, the snack bar
-// says how many events were written or read, or why a file was refused.
+// says how many events were written or read, or why a file was refused; after an import it
+// offers "撤销".
 IconButton {
     id: button
 
@@ -20,7 +21,9 @@ IconButton {
 
     PlanFileModel {
         id: model
-        onFinished: message => button.snackBar.show(message)
+        onFinished: (message, undoable) => button.snackBar.show(
+                        message, button.snackBar.standardDuration, undoable ? "撤销" : "",
+                        () => PlanHistory.undo())
     }
 
     Menu {
