@@ -33,7 +33,7 @@ QString PlanHistory::text(const QString& verb, const QString& name)
 }
 
 void PlanHistory::change(const QString& text, const QList<PlanEvent>& puts,
-                         const QStringList& removedIds, Notice notice)
+                         const QStringList& removedIds, Notice notice, Done done)
 {
     // The records as the store holds them now, writes still under way included.
     QList<PlanEvent> previous;
@@ -55,14 +55,14 @@ void PlanHistory::change(const QString& text, const QList<PlanEvent>& puts,
 
     if (puts.isEmpty() && previous.isEmpty()) {
         // Removing what is not stored: written as asked, but nothing to undo.
-        m_events.applyChanges(puts, removedIds);
+        m_events.applyChanges(puts, removedIds, std::move(done));
         return;
     }
     auto step = std::make_shared<const Step>(
         Step{text, writer(previous, absent), writer(puts, removedIds)});
     // Kept even when the write fails: undoing it writes the previous records back, which is
     // right whatever part of it reached the file.
-    m_events.applyChanges(puts, removedIds);
+    m_events.applyChanges(puts, removedIds, std::move(done));
     push(step);
     if (notice == Notice::snackBar)
         emit recorded(text);
@@ -73,11 +73,6 @@ void PlanHistory::addEvent(const PlanEvent& event)
     const QString verb =
         m_events.stored(event.id()) ? QStringLiteral("已修改") : QStringLiteral("已添加");
     change(text(verb, event.title()), {event});
-}
-
-void PlanHistory::addEvents(const QList<PlanEvent>& events)
-{
-    change(QStringLiteral("已添加 %1 个事项").arg(events.size()), events);
 }
 
 void PlanHistory::deleteEvent(const QString& id)

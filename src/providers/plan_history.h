@@ -36,16 +36,18 @@ public:
         shownByView
     };
 
+    // Called once a change's write has completed, with its error or an empty text.
+    using Done = std::function<void(const QString& error)>;
+
     PlanHistory(PlanEventsNotifier& events, ReminderSettingsNotifier& reminders,
                 QObject* parent = nullptr);
 
     // Writes the puts and removals with one publish, as one step named by `text`.
     void change(const QString& text, const QList<PlanEvent>& puts,
-                const QStringList& removedIds = {}, Notice notice = Notice::snackBar);
+                const QStringList& removedIds = {}, Notice notice = Notice::snackBar,
+                Done done = {});
     // "已添加「…」" for a new event, "已修改「…」" for a stored one.
     void addEvent(const PlanEvent& event);
-    // Events added at once, such as an import in the app: one step, "已添加 N 个事项".
-    void addEvents(const QList<PlanEvent>& events);
     // "已删除「…」"; an id that is not stored changes nothing.
     void deleteEvent(const QString& id);
     // The store's toggleComplete as a step: "已打卡「…」", "已完成「…」" and their opposites.
@@ -71,7 +73,6 @@ signals:
     void stepsChanged();
 
 private:
-    using Done = std::function<void(const QString& error)>;
     struct Step
     {
         QString text;

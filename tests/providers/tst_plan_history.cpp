@@ -139,8 +139,9 @@ private slots:
             const PlanEvent moved = f.event("a").copyWith({.isUrgent = false});
             f.history.change(PlanHistory::movedText(f.event("a"), moved), {moved});
         }) << "已移动到「重要不紧急」";
-        QTest::newRow("import") << Change([](HistoryFixture& f) {
-            f.history.addEvents({fullTask("x", 0), fullTask("y", 0), f.event("a")});
+        QTest::newRow("several at once") << Change([](HistoryFixture& f) {
+            f.history.change(QStringLiteral("已添加 3 个事项"),
+                             {fullTask("x", 0), fullTask("y", 0), f.event("a")});
         }) << "已添加 3 个事项";
     }
 

@@ -200,8 +200,10 @@ Rectangle {
         objectName: "settingsDialog"
     }
 
+    // Over the conversation, clear of the message field.
     SnackBarHost {
         id: snackBar
         objectName: "snackBar"
+        area: messages
     }
 }

@@ -116,6 +116,19 @@ Item {
                     Qt.callLater(list.restoreKeptContentY) // qmllint disable type
                 }
             }
+            // A closing dialog gives the list the focus when the card it was opened from was
+            // made anew meanwhile: the new card takes it.
+            onActiveFocusChanged: {
+                if (!activeFocus || Window.activeFocusItem !== list)
+                    return
+                for (let i = 0; i < contentItem.children.length; ++i) {
+                    const card = contentItem.children[i] as QuadrantEventCard
+                    if (card && card.eventId === keptFocusId) {
+                        card.forceActiveFocus(Qt.TabFocusReason)
+                        return
+                    }
+                }
+            }
             function restoreKeptContentY() {
                 contentY = clampedContentY(keptContentY)
             }

@@ -89,6 +89,19 @@ Rectangle {
                 model: dayModel
                 // The item the keyboard was on gets the focus back when a change makes it anew.
                 property string keptFocusId: ""
+                // A closing dialog gives the list the focus when the item it was opened from
+                // was made anew meanwhile: the new item takes it.
+                onActiveFocusChanged: {
+                    if (!activeFocus || Window.activeFocusItem !== dayList)
+                        return
+                    for (let i = 0; i < contentItem.children.length; ++i) {
+                        const item = contentItem.children[i] as CalendarEventItem
+                        if (item && item.eventId === keptFocusId) {
+                            item.forceActiveFocus(Qt.TabFocusReason)
+                            return
+                        }
+                    }
+                }
                 delegate: CalendarEventItem {
                     objectName: "item_" + eventId
                     width: dayList.width

@@ -7,7 +7,8 @@ import Orvelle
 // actions ending in the emphasised one. `destructive` turns that action into red text, as in
 // the "删除" confirmations. With closeOnAccept false the owner decides when to accept().
 // By keyboard: the first field has the focus on opening, Tab walks the fields and actions,
-// Enter outside a button acts as the emphasised action and Escape cancels.
+// Enter outside a button acts as the emphasised action and Escape cancels. On closing, the
+// focus goes back where it was, or to the list of a card that is gone.
 T.Dialog {
     id: dialog
 
@@ -23,15 +24,26 @@ T.Dialog {
     property Item initialFocusItem: null
 
     property bool wasAccepted: false
+    // Where the keyboard was when the dialog opened, and the list when that was a list's card.
+    property Item focusBefore: null
+    property Item focusListBefore: null
 
     signal acceptClicked()
     // Closed without accepting: "取消", Escape or a click outside.
     signal dismissed()
 
-    onAboutToShow: wasAccepted = false
+    onAboutToShow: {
+        wasAccepted = false
+        focusBefore = parent ? parent.Window.activeFocusItem : null
+        focusListBefore = focusBefore ? focusBefore.ListView.view : null
+    }
     onVisibleChanged: if (visible) focusFirstField()
     onAccepted: wasAccepted = true
-    onClosed: if (!wasAccepted) dismissed()
+    onClosed: {
+        returnFocus()
+        if (!wasAccepted)
+            dismissed()
+    }
 
     parent: T.Overlay.overlay
     anchors.centerIn: parent
@@ -177,6 +189,18 @@ T.Dialog {
                 return inner
         }
         return null
+    }
+
+    // A card the store made anew or deleted meanwhile is out of the scene: its list takes the
+    // focus instead, and passes it on to the card's new self, if any.
+    function returnFocus() {
+        const inScene = item => item && item.visible && item.enabled && item.Window.window !== null
+        const target = inScene(focusBefore) ? focusBefore
+                                            : inScene(focusListBefore) ? focusListBefore : null
+        focusBefore = null
+        focusListBefore = null
+        if (target)
+            target.forceActiveFocus(Qt.TabFocusReason)
     }
 
     // Without a field, the content takes the focus, so that Enter still reaches it.

@@ -42,6 +42,7 @@ Column {
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap
         font.pixelSize: 13
-        color: AppTheme.withAlpha(AppTheme.onSurfaceVariant, 0.8)
+        // Full strength: over a quadrant's light fill a fainter line falls below 4.5:1.
+        color: AppTheme.onSurfaceVariant
     }
 }

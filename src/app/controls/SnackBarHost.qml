@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Orvelle
 
-// Floating snack bars at the bottom of its parent: show(text, durationMs) replaces the one
+// Floating snack bars at the bottom of `area`: show(text, durationMs) replaces the one
 // showing. Durations: standardDuration (4 s) for refusals, shortDuration (1.5 s) for
 // confirmations. show(text, durationMs, actionText, action) adds a button that runs `action`
 // and hides the bar; a bar with an action stays at least standardDuration, time to reach it.
@@ -15,6 +15,14 @@ Item {
     property string text
     property string actionText
     property var action: null
+    // What the bar floats at the bottom of: its parent, unless that reaches over bars it must
+    // leave free (a text field, the tab bar), as the window's overlay does, where a host shows
+    // over dialogs.
+    property Item area: parent
+    // The area in the parent's coordinates; its size is read here, so a resize moves the bar.
+    readonly property rect areaBox: area && parent
+                                    ? area.mapToItem(parent, 0, 0, area.width, area.height)
+                                    : Qt.rect(0, 0, 0, 0)
 
     function show(message, durationMs, label, onAction) {
         text = message
@@ -36,10 +44,9 @@ Item {
             chosen()
     }
 
-    anchors.left: parent ? parent.left : undefined
-    anchors.right: parent ? parent.right : undefined
-    anchors.bottom: parent ? parent.bottom : undefined
-    anchors.margins: 16
+    x: areaBox.x + 16
+    y: areaBox.y + areaBox.height - 16 - height
+    width: Math.max(0, areaBox.width - 32)
     height: bar.height
     z: 100
 

@@ -4,8 +4,9 @@ import Qt.labs.platform as Platform
 import Orvelle
 
 // "导出" and "导入" behind one button: the platform's file dialog picks the file, the snack bar
-// says how many events were written or read, or why a file was refused. The dialogs fall back to
-// the widget dialog where the desktop offers none; Qt Quick's own one cannot save to a new name.
+// says how many events were written or read, or why a file was refused; after an import it
+// offers "撤销". The dialogs fall back to the widget dialog where the desktop offers none; Qt
+// Quick's own one cannot save to a new name.
 IconButton {
     id: button
 
@@ -23,7 +24,9 @@ IconButton {
 
     PlanFileModel {
         id: model
-        onFinished: message => button.snackBar.show(message)
+        onFinished: (message, undoable) => button.snackBar.show(
+                        message, button.snackBar.standardDuration, undoable ? "撤销" : "",
+                        () => PlanHistory.undo())
     }
 
     Menu {

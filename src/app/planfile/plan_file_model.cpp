@@ -2,6 +2,7 @@
 
 #include "ical/ical_calendar.h"
 #include "ical/plan_csv.h"
+#include "providers/plan_history.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 #include "services/app_paths.h"
@@ -120,12 +121,18 @@ QUrl PlanFileModel::folder() const
 
 void PlanFileModel::applyImport(const QList<PlanEvent>& events)
 {
+    const QString imported = QStringLiteral("已导入 %1 个事件").arg(events.size());
     QPointer<PlanFileModel> self(this);
-    ProviderScope::current()->planEvents().applyChanges(
-        events, {}, [self, count = events.size()](const QString& error) {
-            if (self)
-                self->finish(error.isEmpty() ? QStringLiteral("已导入 %1 个事件").arg(count)
-                                             : QStringLiteral("导入失败：%1").arg(error));
+    // The snack bar below names it, so the undo snack bar stays silent.
+    ProviderScope::current()->planHistory().change(
+        imported, events, {}, PlanHistory::Notice::shownByView,
+        [self, imported](const QString& error) {
+            if (!self)
+                return;
+            if (error.isEmpty())
+                self->finish(imported, true);
+            else
+                self->finish(QStringLiteral("导入失败：%1").arg(error));
         });
 }
 
@@ -137,8 +144,8 @@ void PlanFileModel::setBusy(bool busy)
     emit busyChanged();
 }
 
-void PlanFileModel::finish(const QString& message)
+void PlanFileModel::finish(const QString& message, bool undoable)
 {
     setBusy(false);
-    emit finished(message);
+    emit finished(message, undoable);
 }

@@ -10,7 +10,8 @@
 
 // The records tab's export and import: the plan's events to an iCalendar or CSV file, and the
 // events of an iCalendar file into the store. Files are written and read off the interface
-// thread; finished() brings the snack bar's text.
+// thread; finished() brings the snack bar's text, and whether "撤销" can take the change back.
+// An import is one step of the undo history.
 class PlanFileModel : public QObject
 {
     Q_OBJECT
@@ -39,13 +40,13 @@ public:
 
 signals:
     void busyChanged();
-    void finished(const QString& message);
+    void finished(const QString& message, bool undoable);
 
 private:
     // Every import into the running app passes here: one change of the store, one publish.
     void applyImport(const QList<PlanEvent>& events);
     void setBusy(bool busy);
-    void finish(const QString& message);
+    void finish(const QString& message, bool undoable = false);
 
     bool m_busy = false;
 };

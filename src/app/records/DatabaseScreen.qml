@@ -117,10 +117,12 @@ Rectangle {
     AddHabitDialog { id: addHabitDialog; records: records }
     CountdownDialog { id: countdownDialog; snackBar: snackBar }
 
-    // Above the dialogs, so a refusal shows while its dialog stays open.
+    // Above the dialogs, so a refusal shows while its dialog stays open; over this screen
+    // only, clear of the tab bar below it.
     SnackBarHost {
         id: snackBar
         objectName: "snackBar"
         parent: T.Overlay.overlay
+        area: screen
     }
 }

@@ -83,7 +83,7 @@ Item {
         }
     }
 
-    UndoControls { width: parent.width; height: tabFader.height }
+    UndoControls { y: tabFader.y; width: parent.width; height: tabFader.height }
     AppShortcuts {
         objectName: "appShortcuts"
         currentIndex: home.currentIndex

@@ -145,6 +145,24 @@ Rectangle {
                     }
                 }
             }
+            // Over the hours in sight, wherever the day is scrolled to, on a patch of the
+            // background, so that no hour line runs through its text.
+            Rectangle {
+                parent: timelineView
+                anchors.centerIn: parent
+                visible: cards.dayEmpty
+                width: Math.min(timelineView.width - 32, 360) + 32
+                height: emptyHint.height + 24
+                radius: 16
+                color: AppTheme.background
+                EmptyHint {
+                    id: emptyHint
+                    objectName: "emptyHint"
+                    iconName: "timeline"
+                    text: "该日无行程"
+                    hint: "在下方输入，例如「下午3点 开会」"
+                }
+            }
         }
     }
 

@@ -29,6 +29,10 @@ void TimelineModel::reload(ProviderScope& scope)
 void TimelineModel::reloaded(ProviderScope&)
 {
     emit overflowsChanged();
+    if (dayEmpty() != m_wasDayEmpty) {
+        m_wasDayEmpty = dayEmpty();
+        emit dayEmptyChanged();
+    }
     followClock();
 }
 

@@ -29,6 +29,9 @@ class TimelineModel : public StoreListModel
     // today so that there is one; follows the clock minute by minute.
     Q_PROPERTY(qreal nowTop READ nowTop NOTIFY nowChanged)
     Q_PROPERTY(bool showsNow READ showsNow NOTIFY nowChanged)
+    // The selected day has no event at all, even outside the window of hours: the view shows
+    // its empty hint.
+    Q_PROPERTY(bool dayEmpty READ dayEmpty NOTIFY dayEmptyChanged)
 
 public:
     static constexpr qreal kHourHeight = timeline::kHourHeight;
@@ -62,6 +65,7 @@ public:
     QVariantList overflows() const;
     qreal nowTop() const { return timeline::pixels(m_nowMinutes.value_or(0)); }
     bool showsNow() const { return m_nowMinutes.has_value(); }
+    bool dayEmpty() const { return m_layout.cards.isEmpty(); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
@@ -76,6 +80,7 @@ signals:
     void windowChanged();
     void overflowsChanged();
     void nowChanged();
+    void dayEmptyChanged();
 
 private:
     int rows() const override { return int(m_rows.size()); }
@@ -94,6 +99,7 @@ private:
     std::optional<int> m_nowMinutes;
     QTimer m_clockTimer;
     QList<int> m_rows;
+    bool m_wasDayEmpty = true; // as last announced
     int m_firstHour = 0;
     int m_lastHour = timeline::kHours - 1;
     bool m_dark = false;

@@ -89,5 +89,43 @@ Item {
             compare(QmlTestFixture.eventCount(), 1)
             compare(QmlTestFixture.event(secondId), {})
         }
+
+        function test_focusReturnsToTheCardItCameFrom_data() {
+            return [
+                { tag: "editor cancelled", open: Qt.Key_Return, close: Qt.Key_Escape },
+                // The save makes the cards anew.
+                { tag: "editor saved", open: Qt.Key_Return, close: Qt.Key_Return },
+                { tag: "deletion cancelled", open: Qt.Key_Delete, close: Qt.Key_Escape }
+            ]
+        }
+
+        function test_focusReturnsToTheCardItCameFrom(data) {
+            focusSecondCard()
+            keyClick(data.open)
+            const editor = findChild(screen, "editDialog")
+            const dialog = data.open === Qt.Key_Delete ? editor.deleteConfirmation : editor
+            tryVerify(() => dialog.opened)
+            verify(!cardOf("乙").activeFocus)
+            keyClick(data.close)
+            tryVerify(() => !dialog.visible)
+            QmlTestFixture.flush()
+            tryVerify(() => cardOf("乙").activeFocus, 3000)
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            verify(cardOf("甲").activeFocus, "Tab order goes on from the card")
+        }
+
+        function test_aDeletedCardLeavesTheFocusToItsList() {
+            focusSecondCard()
+            const list = cardOf("乙").ListView.view
+            keyClick(Qt.Key_Delete)
+            const confirmation = findChild(screen, "editDialog").deleteConfirmation
+            tryVerify(() => confirmation.opened)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !confirmation.visible)
+            QmlTestFixture.flush()
+            tryVerify(() => list.activeFocus)
+            keyClick(Qt.Key_Tab, Qt.ShiftModifier)
+            verify(cardOf("甲").activeFocus, "Shift+Tab goes back into the list")
+        }
     }
 }

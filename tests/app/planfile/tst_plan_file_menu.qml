@@ -35,9 +35,10 @@ Item {
             compare(button.menu.itemAt(1).text, "导入")
             button.menu.close()
 
-            button.model.finished("已导入 2 个事件")
-            tryCompare(screen.snackBar, "text", "已导入 2 个事件")
+            button.model.finished("已导出 2 个事件", false)
+            tryCompare(screen.snackBar, "text", "已导出 2 个事件")
             verify(screen.snackBar.showing)
+            compare(screen.snackBar.actionText, "")
             screen.snackBar.hide()
         }
 
@@ -59,6 +60,38 @@ Item {
             button.importDialog.accept()
             tryCompare(screen.snackBar, "text", "已导入 2 个事件", 30000)
             compare(QmlTestFixture.eventCount(), 2)
+        }
+
+        // An import replaces "meeting" and adds "report"; "撤销" in its snack bar takes back
+        // exactly that, and a redo brings it back.
+        function test_undoAnImport() {
+            QmlTestFixture.addEvent({ id: "meeting", title: "旧的会", location: "家",
+                                      isImportant: true, isUrgent: false, sortOrder: 4 })
+            const before = QmlTestFixture.event("meeting")
+            const screen = createTemporaryObject(screenComponent, root)
+            waitForRendering(screen)
+            const button = findChild(screen, "planFileButton")
+
+            button.model.importFrom(Qt.resolvedUrl("two_tasks.ics"))
+            tryCompare(screen.snackBar, "text", "已导入 2 个事件", 30000)
+            compare(screen.snackBar.actionText, "撤销")
+            compare(QmlTestFixture.eventCount(), 2)
+            compare(QmlTestFixture.event("meeting").title, "开会")
+            const imported = QmlTestFixture.event("meeting")
+
+            const action = findChild(screen.snackBar, "snackBarAction")
+            tryVerify(() => action.visible && action.opacity > 0)
+            waitForRendering(screen)
+            mouseClick(action)
+            QmlTestFixture.flush()
+            compare(QmlTestFixture.eventCount(), 1)
+            compare(QmlTestFixture.event("meeting"), before)
+            compare(QmlTestFixture.event("report"), {})
+
+            PlanHistory.redo()
+            QmlTestFixture.flush()
+            compare(QmlTestFixture.eventCount(), 2)
+            compare(QmlTestFixture.event("meeting"), imported)
         }
     }
 }

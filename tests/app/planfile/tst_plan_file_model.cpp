@@ -1,5 +1,7 @@
 #include "app/planfile/plan_file_model.h"
+#include "providers/plan_history.h"
 #include "providers/plan_provider.h"
+#include "support/plan_event_fields.h"
 #include "support/scratch_app.h"
 
 #include <QDir>
@@ -36,6 +38,24 @@ void addEvents(PlanEventsNotifier& store, const QList<PlanEvent>& events)
     QVERIFY(published.wait(10000));
 }
 
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& content)
+{
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        return {};
+    return file.fileName();
+}
+
+// The whole published plan, field by field.
+QMap<QString, QVariantMap> planOf(ScratchApp& app)
+{
+    app.boxes().planEvents->flush();
+    QMap<QString, QVariantMap> byId;
+    for (const PlanEvent& e : app.scope().planEvents().state())
+        byId.insert(e.id(), planEventFields(e));
+    return byId;
+}
+
 } // namespace
 
 class TestPlanFileModel : public QObject
@@ -44,6 +64,7 @@ class TestPlanFileModel : public QObject
 
 private slots:
     void exportedCalendarImportsIntoAnotherPlanWithOnePublish();
+    void anImportIsOneUndoStep();
     void exportsCsvAndAddsTheSuffix();
     void refusedExportLeavesTheFileAlone();
     void refusedFileChangesNothing_data();
@@ -88,6 +109,49 @@ void TestPlanFileModel::exportedCalendarImportsIntoAnotherPlanWithOnePublish()
     QCOMPARE(store.find(u"a"_s)->title(), u"开会"_s);
     QCOMPARE(store.find(u"b"_s)->streakDates(), events[1].streakDates());
     QVERIFY(store.find(u"kept"_s));
+}
+
+void TestPlanFileModel::anImportIsOneUndoStep()
+{
+    ScratchApp app([] { return kNow; });
+    QVERIFY2(app.isOpen(), qPrintable(app.error()));
+    // "meeting" is replaced by the import, with every field of its own set.
+    addEvents(app.scope().planEvents(), {PlanEvent({.id = u"meeting"_s,
+                                                    .title = u"旧的会"_s,
+                                                    .startTime = at(16, 9),
+                                                    .endTime = at(16, 10),
+                                                    .location = u"家"_s,
+                                                    .isImportant = true,
+                                                    .isCompleted = true,
+                                                    .sortOrder = 7}),
+                                         PlanEvent({.id = u"kept"_s, .title = u"留着"_s})});
+    QTemporaryDir files;
+    const QString path =
+        writeFile(files, u"plan.ics"_s,
+                  "BEGIN:VCALENDAR\r\nPRODID:-//t//EN\r\nVERSION:2.0\r\n"
+                  "BEGIN:VTODO\r\nUID:meeting\r\nSUMMARY:开会\r\nDUE:20261217T080000Z\r\n"
+                  "END:VTODO\r\nBEGIN:VTODO\r\nUID:new\r\nSUMMARY:写周报\r\nEND:VTODO\r\n"
+                  "END:VCALENDAR\r\n");
+    QVERIFY(!path.isEmpty());
+    const auto before = planOf(app);
+    PlanHistory& history = app.scope().planHistory();
+    QSignalSpy recorded(&history, &PlanHistory::recorded);
+    PlanFileModel model;
+    QSignalSpy finished(&model, &PlanFileModel::finished);
+
+    model.importFrom(QUrl::fromLocalFile(path));
+    QVERIFY(finished.wait(30000));
+    QCOMPARE(finished.first(), (QVariantList{u"已导入 2 个事件"_s, true}));
+    QCOMPARE(recorded.size(), 0); // its own snack bar names it
+    const auto after = planOf(app);
+    QCOMPARE(after.size(), 3);
+    QCOMPARE(after[u"meeting"_s][u"title"_s].toString(), u"开会"_s);
+
+    history.undo();
+    QCOMPARE(planOf(app), before);
+    QVERIFY(!history.canUndo());
+    history.redo();
+    QCOMPARE(planOf(app), after);
 }
 
 void TestPlanFileModel::exportsCsvAndAddsTheSuffix()
@@ -183,6 +247,7 @@ void TestPlanFileModel::refusedFileChangesNothing()
     QCOMPARE(published.size(), 0);
     QCOMPARE(store.count(), 1);
     QVERIFY(!model.busy());
+    QVERIFY(!app.scope().planHistory().canUndo());
 }
 
 QTEST_GUILESS_MAIN(TestPlanFileModel)

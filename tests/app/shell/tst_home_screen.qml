@@ -117,5 +117,42 @@ Item {
             keyClick(Qt.Key_B)
             compare(entry.text, "ab")
         }
+
+        // Each tab's snack bar floats over the tab's content, clear of the quick-input bar, the
+        // AI message field and the tab bar below it, in either width of the window.
+        function test_snackBarsLeaveTheBarsBelowFree_data() {
+            return [
+                { tag: "board, undo", tab: 0 },
+                { tag: "timeline, undo", tab: 2 },
+                { tag: "AI", tab: 3, host: "snackBar" },
+                { tag: "records", tab: 4, host: "snackBar" }
+            ]
+        }
+
+        function test_snackBarsLeaveTheBarsBelowFree(data) {
+            const home = createHome()
+            chooseTab(home, data.tab)
+            const view = findChild(home, "tabContent").currentItem
+            const host = data.host ? view.snackBar ?? findChild(view, data.host)
+                                   : findChild(home, "undoSnackBar")
+            verify(host)
+            host.show("已删除「开会」", host.standardDuration, "撤销", () => {})
+            const below = [findChild(home, "tab_0"), findChild(home, "inputBarSlot"),
+                           findChild(view, "messageInput")].filter(item => item && item.visible)
+            verify(below.length >= (data.tab === 4 ? 1 : 2))
+            for (const width of [root.width, 600]) {
+                root.width = width
+                waitForRendering(home)
+                const bar = host.mapToItem(home, 0, 0, host.width, host.height)
+                verify(bar.x >= 0 && bar.x + bar.width <= home.width, "within the window")
+                verify(bar.height >= 48)
+                for (const item of below) {
+                    const top = item.mapToItem(home, 0, 0).y
+                    verify(bar.y + bar.height <= top, item.objectName + " covered at width " + width)
+                }
+            }
+            root.width = 1200
+            host.hide()
+        }
     }
 }

@@ -217,6 +217,31 @@ Item {
             compare(line.y + line.height / 2, 10 * 80 / 60)
         }
 
+        // The hint stands in the middle of the hours in sight while the chosen day has no
+        // event at all; an event out of sight is enough to leave it away.
+        function test_emptyDayShowsAHint() {
+            QmlTestFixture.addEvent({ title: "晚饭", startTime: new Date(2025, 2, 10, 23, 0) })
+            show()
+            const hint = findChild(screen, "emptyHint")
+            const view = findChild(screen, "timelineView")
+            verify(!hint.visible)
+
+            const tomorrow = findChild(screen, "dateCell_91")
+            tryVerify(() => tomorrow && tomorrow.visible)
+            mouseClick(tomorrow)
+            tryVerify(() => hint.visible)
+            compare(findChild(hint, "hintText").text, "在下方输入，例如「下午3点 开会」")
+            const middle = hint.mapToItem(view, hint.width / 2, hint.height / 2)
+            fuzzyCompare(middle.y, view.height / 2, 1)
+            view.contentY = view.contentHeight - view.height
+            waitForRendering(screen)
+            const scrolled = hint.mapToItem(view, hint.width / 2, hint.height / 2)
+            fuzzyCompare(scrolled.y, view.height / 2, 1)
+
+            QmlTestFixture.addEvent({ title: "开会", startTime: new Date(2025, 2, 11, 9, 0) })
+            tryVerify(() => !hint.visible)
+        }
+
         function test_headerButtons() {
             show()
             SelectedDateProvider.value = new Date(2025, 2, 14)
