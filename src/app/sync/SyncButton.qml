@@ -10,7 +10,8 @@ IconButton {
     toolTipText: "同步"
     onClicked: {
         dialogSlot.active = true
-        (dialogSlot.item as SyncDialog).open()
+        const dialog = dialogSlot.item as SyncDialog
+        dialog.open()
     }
 
     Loader {

@@ -40,11 +40,7 @@ AppDialog {
         enabled: dialog.opened
         function onSaved() { dialog.accept() }
         function onFailed(reason) { dialog.errorText = reason }
-        function onTaskListsChanged() {
-            const names = AppSync.taskListNames
-            const current = names.indexOf(AppSync.listName)
-            dialog.listIndex = current >= 0 ? current : names.length - 1
-        }
+        function onTaskListsChanged() { dialog.listIndex = AppSync.suggestedListIndex }
     }
 
     AppTextField {

@@ -135,6 +135,16 @@ QStringList AppSync::taskListNames() const
     return names;
 }
 
+int AppSync::suggestedListIndex() const
+{
+    const QStringList names = taskListNames();
+    const int current = int(names.indexOf(m_settings.listName));
+    if (current >= 0)
+        return current;
+    const int orvelle = int(names.indexOf(sync_connection::defaultListName()));
+    return orvelle >= 0 ? orvelle : int(names.size()) - 1;
+}
+
 void AppSync::connectServer(const QString& server, const QString& user, const QString& password)
 {
     const QUrl url(server.trimmed(), QUrl::StrictMode);

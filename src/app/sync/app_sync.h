@@ -40,6 +40,7 @@ class AppSync : public QObject
     Q_PROPERTY(QString status READ status NOTIFY statusChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QStringList taskListNames READ taskListNames NOTIFY taskListsChanged)
+    Q_PROPERTY(int suggestedListIndex READ suggestedListIndex NOTIFY taskListsChanged)
 public:
     using Clock = std::function<QDateTime()>;
 
@@ -60,6 +61,8 @@ public:
     bool busy() const { return m_busy; }
     // The lists found by connect(), then "新建「Orvelle」" when there is none of that name.
     QStringList taskListNames() const;
+    // The list set up now when it was found, else "Orvelle" or the entry that creates it.
+    int suggestedListIndex() const;
 
     // Finds the user's task lists (with the stored password when `password` is empty);
     // taskListsChanged() or failed() follows.
