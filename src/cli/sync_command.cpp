@@ -2,6 +2,7 @@
 #include "cli_commands.h"
 #include "providers/app_boxes.h"
 #include "sync/caldav_discovery.h"
+#include "sync/sync_connection.h"
 #include "sync/sync_engine.h"
 #include "sync/sync_password.h"
 
@@ -10,26 +11,6 @@ namespace {
 const QString kServerOption = QStringLiteral("--server");
 const QString kUserOption = QStringLiteral("--user");
 const QString kListOption = QStringLiteral("--list");
-const QString kDefaultListName = QStringLiteral("Orvelle");
-
-// The task list named `name`, created when it is the default one and missing.
-std::optional<CalDavTaskList> chooseList(CalDavDiscovery& discovery, const QUrl& home,
-                                         const std::optional<QString>& name, QString* error)
-{
-    const auto lists = discovery.taskLists(home, error);
-    if (!lists)
-        return std::nullopt;
-    const QString wanted = name.value_or(kDefaultListName);
-    for (const CalDavTaskList& list : *lists) {
-        if (list.name == wanted)
-            return list;
-    }
-    if (name) {
-        *error = QStringLiteral("the server has no task list named \"%1\"").arg(wanted);
-        return std::nullopt;
-    }
-    return discovery.createTaskList(home, wanted, error);
-}
 
 // Stores the server, user and list as the sync dialog does; a different server or list
 // starts over from a first sync.
@@ -42,17 +23,14 @@ bool connectServer(const CliArgs& options, SyncState& state, const QString& pass
     QString error;
     const auto home = discovery.calendarHome(&error);
     const auto list =
-        home ? chooseList(discovery, *home, options.value(kListOption), &error) : std::nullopt;
+        home ? sync_connection::chooseList(discovery, *home, options.value(kListOption), &error)
+             : std::nullopt;
     if (!list) {
         io.err << "orvelle-cli: cannot connect: " << error << '\n';
         return false;
     }
-    const SyncSettings before = state.settings();
-    const SyncSettings after{server.toString(), user, list->url.toString(), list->name, true};
-    if (before.listUrl != after.listUrl || before.user != after.user)
-        state.clearRecords();
-    state.setSettings(after);
-    if (!state.flush(&error)) {
+    const SyncSettings settings{server.toString(), user, list->url.toString(), list->name, true};
+    if (!sync_connection::store(state, settings, &error)) {
         io.err << "orvelle-cli: " << error << '\n';
         return false;
     }

@@ -1,6 +1,8 @@
 #include "plan_history.h"
 
+#include "boxstore/type_adapter.h"
 #include "models/day_rules.h"
+#include "models/plan_event.g.h"
 #include "models/quadrant_type.h"
 #include "plan_provider.h"
 #include "reminder_settings_provider.h"
@@ -9,6 +11,23 @@
 #include <QSet>
 
 #include <algorithm>
+
+namespace {
+
+// Equal for equal content, whichever copy or reading of the record it is.
+bool sameRecord(const PlanEvent& a, const PlanEvent& b)
+{
+    if (a.boxObject() == b.boxObject())
+        return true;
+    static const PlanEventAdapter adapter;
+    box::ValueWriter left;
+    box::ValueWriter right;
+    adapter.write(left, *a.boxObject());
+    adapter.write(right, *b.boxObject());
+    return left.bytes() == right.bytes();
+}
+
+} // namespace
 
 PlanHistory::PlanHistory(PlanEventsNotifier& events, ReminderSettingsNotifier& reminders,
                          QObject* parent)
@@ -58,8 +77,11 @@ void PlanHistory::change(const QString& text, const QList<PlanEvent>& puts,
         m_events.applyChanges(puts, removedIds, std::move(done));
         return;
     }
-    auto step = std::make_shared<const Step>(
-        Step{text, writer(previous, absent), writer(puts, removedIds)});
+    auto step = std::make_shared<const Step>(Step{text,
+                                                  writer(previous, absent),
+                                                  writer(puts, removedIds),
+                                                  {previous, absent},
+                                                  {puts, removedIds}});
     // Kept even when the write fails: undoing it writes the previous records back, which is
     // right whatever part of it reached the file.
     m_events.applyChanges(puts, removedIds, std::move(done));
@@ -108,7 +130,7 @@ void PlanHistory::changeReminders(const QString& text, const std::function<void(
             done(QString());
         };
     };
-    push(std::make_shared<const Step>(Step{text, setTo(before), setTo(after)}));
+    push(std::make_shared<const Step>(Step{text, setTo(before), setTo(after), {}, {}}));
     emit recorded(text);
 }
 
@@ -145,6 +167,11 @@ void PlanHistory::move(Steps& from, Steps& to, bool undoing)
         return;
     std::shared_ptr<const Step> step = from.back();
     from.pop_back();
+    if (const auto changed = changedSince(undoing ? step->after : step->before)) {
+        emit stepsChanged();
+        emit refused(*changed, undoing);
+        return;
+    }
     to.push_back(step);
     emit stepsChanged();
     emit undoing ? undone(step->text) : redone(step->text);
@@ -156,6 +183,26 @@ void PlanHistory::move(Steps& from, Steps& to, bool undoing)
             self->putBack(step, undoing);
     };
     (undoing ? step->undo : step->redo)(written);
+}
+
+std::optional<QString> PlanHistory::changedSince(const Records& records) const
+{
+    // The last put of an id is what the step left.
+    QSet<QString> seen;
+    for (auto it = records.puts.crbegin(); it != records.puts.crend(); ++it) {
+        const PlanEvent& event = *it;
+        if (seen.contains(event.id()))
+            continue;
+        seen.insert(event.id());
+        const auto stored = m_events.stored(event.id());
+        if (!stored || !sameRecord(*stored, event))
+            return stored ? stored->title() : event.title();
+    }
+    for (const QString& id : records.removedIds) {
+        if (const auto stored = m_events.stored(id))
+            return stored->title();
+    }
+    return std::nullopt;
 }
 
 void PlanHistory::putBack(const std::shared_ptr<const Step>& step, bool undoing)

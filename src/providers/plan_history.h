@@ -18,8 +18,10 @@ class ReminderSettingsNotifier;
 
 // The changes made from the interface, each undoable and redoable as one step. A step keeps
 // the records of exactly the events it touched, before and after, so an undo restores those
-// and nothing a change from elsewhere (the CLI's add) did in between. Undo and redo are
-// ordinary writes through the store, published like any other.
+// and nothing a change from elsewhere (the CLI's add, a sync) did in between. Undo and redo are
+// ordinary writes through the store, published like any other. A step whose events were changed
+// from elsewhere since (a sync took another device's edit) is refused and dropped, so that an
+// undo never overwrites what came from the server; refused() names it.
 class PlanHistory : public QObject
 {
     Q_OBJECT
@@ -70,14 +72,25 @@ signals:
     void recorded(const QString& text);
     void undone(const QString& text);
     void redone(const QString& text);
+    // An undo (or a redo) was not written: an event of its step, named by `title`, has changed
+    // since.
+    void refused(const QString& title, bool undoing);
     void stepsChanged();
 
 private:
+    // Records as a step leaves them: puts stored as they are, ids absent.
+    struct Records
+    {
+        QList<PlanEvent> puts;
+        QStringList removedIds;
+    };
     struct Step
     {
         QString text;
         std::function<void(Done)> undo;
         std::function<void(Done)> redo;
+        Records before; // what an undo writes back
+        Records after;  // what a redo writes again
     };
     using Steps = std::deque<std::shared_ptr<const Step>>;
 
@@ -86,6 +99,8 @@ private:
     void putBack(const std::shared_ptr<const Step>& step, bool undoing);
     std::function<void(Done)> writer(const QList<PlanEvent>& puts,
                                      const QStringList& removedIds) const;
+    // The title of an event whose record is no longer as `records` left it, if any.
+    std::optional<QString> changedSince(const Records& records) const;
 
     PlanEventsNotifier& m_events;
     ReminderSettingsNotifier& m_reminders;

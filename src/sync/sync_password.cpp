@@ -14,12 +14,21 @@ QString entryKey(const QString& user, const QString& server)
     return QStringLiteral("sync-password/%1@%2").arg(user, QUrl(server).host());
 }
 
-void waitFor(QKeychain::Job* job)
+QString readFailure(const QKeychain::Job& job, const QString& user)
 {
-    QEventLoop loop;
-    QObject::connect(job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    return job.error() == QKeychain::EntryNotFound
+               ? QStringLiteral("no sync password for %1 is in the secret store").arg(user)
+               : QStringLiteral("the secret store cannot be read: %1").arg(job.errorString());
+}
+
+// Starts the job; `finished` runs on `context`'s thread, and the job deletes itself after.
+template<typename Job, typename Finished>
+void start(Job* job, const QString& key, QObject* context, Finished finished)
+{
+    job->setKey(key);
+    QObject::connect(job, &QKeychain::Job::finished, context,
+                     [job, finished = std::move(finished)] { finished(*job); });
     job->start();
-    loop.exec();
 }
 
 } // namespace
@@ -31,13 +40,43 @@ std::optional<QString> read(const QString& user, const QString& server, QString*
     QKeychain::ReadPasswordJob job(kService);
     job.setAutoDelete(false);
     job.setKey(entryKey(user, server));
-    waitFor(&job);
+    QEventLoop loop;
+    QObject::connect(&job, &QKeychain::Job::finished, &loop, &QEventLoop::quit);
+    job.start();
+    loop.exec();
     if (job.error() == QKeychain::NoError)
         return job.textData();
-    *error = job.error() == QKeychain::EntryNotFound
-                 ? QStringLiteral("no sync password for %1 is in the secret store").arg(user)
-                 : QStringLiteral("the secret store cannot be read: %1").arg(job.errorString());
+    *error = readFailure(job, user);
     return std::nullopt;
+}
+
+void startRead(const QString& user, const QString& server, QObject* context, Read done)
+{
+    if (qEnvironmentVariableIsSet("ORVELLE_SYNC_PASSWORD")) {
+        done(qEnvironmentVariable("ORVELLE_SYNC_PASSWORD"), QString());
+        return;
+    }
+    start(new QKeychain::ReadPasswordJob(kService), entryKey(user, server), context,
+          [user, done = std::move(done)](const QKeychain::ReadPasswordJob& job) {
+              if (job.error() == QKeychain::NoError)
+                  done(job.textData(), QString());
+              else
+                  done(std::nullopt, readFailure(job, user));
+          });
+}
+
+void startWrite(const QString& user, const QString& server, const QString& password,
+                QObject* context, Written done)
+{
+    auto* job = new QKeychain::WritePasswordJob(kService);
+    job->setTextData(password);
+    start(job, entryKey(user, server), context,
+          [done = std::move(done)](const QKeychain::WritePasswordJob& written) {
+              done(written.error() == QKeychain::NoError
+                       ? QString()
+                       : QStringLiteral("the secret store cannot keep the password: %1")
+                             .arg(written.errorString()));
+          });
 }
 
 } // namespace sync_password

@@ -238,6 +238,72 @@ private slots:
         QCOMPARE(planEventFields(*f.events->find("a")), planEventFields(fullTask("a", 1)));
     }
 
+    // A sync writes through the store, not the history. A step whose events it changed since is
+    // refused and dropped, leaving the sync's records and older steps as they are; an equal
+    // record read anew is no change.
+    void aStepWhoseEventsChangedElsewhereIsRefused_data()
+    {
+        QTest::addColumn<Change>("step");
+        QTest::addColumn<Change>("sync");
+        QTest::addColumn<bool>("redoing");
+        QTest::addColumn<QString>("refusedTitle");
+
+        const Change editA = [](HistoryFixture& f) {
+            f.history.addEvent(f.event("a").copyWith({.title = QStringLiteral("周会")}));
+        };
+        const Change deleteA = [](HistoryFixture& f) { f.history.deleteEvent("a"); };
+        const auto syncPuts = [](const QString& title) -> Change {
+            return [title](HistoryFixture& f) {
+                f.store.applyChanges({fullTask("a", 1).copyWith({.title = title})}, {});
+            };
+        };
+        const Change syncDeletes = [](HistoryFixture& f) { f.store.applyChanges({}, {"a"}); };
+
+        QTest::newRow("edited, then changed by a sync")
+            << editA << syncPuts("例会") << false << "例会";
+        QTest::newRow("edited, then deleted by a sync") << editA << syncDeletes << false << "周会";
+        QTest::newRow("deleted, then brought back by a sync")
+            << deleteA << syncPuts("例会") << false << "例会";
+        QTest::newRow("undone, then changed by a sync: no redo")
+            << editA << syncPuts("例会") << true << "例会";
+        QTest::newRow("the same record written again is no change")
+            << editA << syncPuts("周会") << false << "";
+    }
+
+    void aStepWhoseEventsChangedElsewhereIsRefused()
+    {
+        QFETCH(Change, step);
+        QFETCH(Change, sync);
+        QFETCH(bool, redoing);
+        QFETCH(QString, refusedTitle);
+        HistoryFixture f;
+        f.history.toggleComplete(f.event("b")); // an older step, which stays
+        step(f);
+        if (redoing)
+            f.history.undo();
+        f.settle();
+        sync(f);
+        f.settle();
+        const QMap<QString, QVariantMap> synced = f.plan();
+        QSignalSpy refused(&f.history, &PlanHistory::refused);
+
+        redoing ? f.history.redo() : f.history.undo();
+        f.settle();
+        if (refusedTitle.isEmpty()) {
+            QCOMPARE(refused.count(), 0);
+            QCOMPARE(f.event("a").title(), QStringLiteral("开会a"));
+            return;
+        }
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(refused.first(), (QVariantList{refusedTitle, !redoing}));
+        QCOMPARE(f.plan(), synced);
+        QVERIFY(!f.history.canRedo());
+        f.history.undo();
+        f.settle();
+        QVERIFY(!f.event("b").isCompleted());
+        QVERIFY(!f.history.canUndo());
+    }
+
     void deletingWhatIsNotStoredIsNoStep()
     {
         HistoryFixture f;

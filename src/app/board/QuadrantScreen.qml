@@ -99,6 +99,7 @@ Rectangle {
                 toolTipText: "提醒设置"
                 onClicked: reminderDialog.open()
             }
+            SyncButton {}
             LaunchAtLoginChip {}
             IconButton {
                 iconName: "add"

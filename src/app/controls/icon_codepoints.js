@@ -15,6 +15,7 @@ const codePoints = {
     "dark_mode": 0xe51c,
     "moon": 0xe51c,
     "notifications_none": 0xe7f5,
+    "sync": 0xe627,
     "bell": 0xe7f5,
     "add": 0xe145,
     "search": 0xe8b6,

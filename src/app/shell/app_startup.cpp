@@ -1,6 +1,7 @@
 #include "app_startup.h"
 
 #include "after_first_frame.h"
+#include "app_sync.h"
 #include "command_line.h"
 #include "first_frame_mark.h"
 #include "interface_font.h"
@@ -149,6 +150,10 @@ int runOrvelle(int argc, char** argv, const AppCommandLine& commandLine)
                          &LocalZoneNotifier::follow);
     }
 
+    // Made before the view and gone before the store: it serves a run under way until it ends.
+    AppSync sync(*boxes.store, scope->planEvents());
+    AppSync::setCurrent(&sync);
+
     const std::unique_ptr<QObject> root(rootView.create());
     auto* window = qobject_cast<QQuickWindow*>(root.get());
     if (!window) {
@@ -180,6 +185,7 @@ int runOrvelle(int argc, char** argv, const AppCommandLine& commandLine)
         startuptrace::mark("single instance socket");
         reminders.start();
         startuptrace::mark("reminders scheduled");
+        sync.start();
     };
     if (commandLine.hidden)
         QTimer::singleShot(0, &reminders, startServices);

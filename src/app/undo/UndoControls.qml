@@ -31,6 +31,10 @@ Item {
         function onRedone(text) {
             snackBar.show("已重做", snackBar.standardDuration, "撤销", () => PlanHistory.undo())
         }
+        function onRefused(title, undoing) {
+            snackBar.show((undoing ? "无法撤销" : "无法重做") + "：「" + title + "」已在别处更改（如同步）",
+                          snackBar.standardDuration)
+        }
     }
 
     SnackBarHost {

@@ -1,0 +1,22 @@
+import QtQuick
+import Orvelle
+
+// The board's "同步" button; its dialog is made on the first click.
+IconButton {
+    id: button
+
+    objectName: "syncButton"
+    iconName: "sync"
+    toolTipText: "同步"
+    onClicked: {
+        dialogSlot.active = true
+        const dialog = dialogSlot.item as SyncDialog
+        dialog.open()
+    }
+
+    Loader {
+        id: dialogSlot
+        active: false
+        sourceComponent: SyncDialog {}
+    }
+}

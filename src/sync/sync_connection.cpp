@@ -1,0 +1,37 @@
+#include "sync_connection.h"
+
+namespace sync_connection {
+
+QString defaultListName()
+{
+    return QStringLiteral("Orvelle");
+}
+
+std::optional<CalDavTaskList> chooseList(CalDavDiscovery& discovery, const QUrl& home,
+                                         const std::optional<QString>& name, QString* error)
+{
+    const auto lists = discovery.taskLists(home, error);
+    if (!lists)
+        return std::nullopt;
+    const QString wanted = name.value_or(defaultListName());
+    for (const CalDavTaskList& list : *lists) {
+        if (list.name == wanted)
+            return list;
+    }
+    if (name) {
+        *error = QStringLiteral("the server has no task list named \"%1\"").arg(wanted);
+        return std::nullopt;
+    }
+    return discovery.createTaskList(home, wanted, error);
+}
+
+bool store(SyncState& state, const SyncSettings& settings, QString* error)
+{
+    const SyncSettings before = state.settings();
+    if (before.listUrl != settings.listUrl || before.user != settings.user)
+        state.clearRecords();
+    state.setSettings(settings);
+    return state.flush(error);
+}
+
+} // namespace sync_connection
