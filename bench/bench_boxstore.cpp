@@ -5,6 +5,8 @@
 //   publish     the plan store adding one event to that box and publishing the new list / the
 //               same put with its sync alone
 // The `ratio` counter is subject time over floor time; `floor_ms` is the floor per iteration.
+// Floor and subject alternate, and each starts on a trimmed heap: a floor measured right after the
+// subject freed its blocks would pay for the allocator's clean-up and look slower than it is.
 // For open, `cpu_ratio` is the same in CPU time of the process, steadier on a busy machine.
 // `bytes_per_event` is what an open box holds on the heap per event, against `file_bytes_per_event`
 // on disk. The plan is a realistic mix: 30 habits with a year of check-ins, 100 countdowns, and
@@ -172,6 +174,7 @@ void open(benchmark::State& state)
     const QString path = dir + "/plan_events.data";
     double subject = 0, floor = 0, cpuSubject = 0, cpuFloor = 0, heap = 0, fileBytes = 0;
     for (auto _ : state) {
+        ::malloc_trim(0);
         auto start = Clock::now();
         double cpuStart = cpuSeconds();
         QFile file(path);
@@ -181,6 +184,7 @@ void open(benchmark::State& state)
         floor += secondsSince(start);
         cpuFloor += cpuSeconds() - cpuStart;
 
+        ::malloc_trim(0);
         const double heapBefore = heapBytes();
         auto store = newStore(dir);
         start = Clock::now();
@@ -246,6 +250,7 @@ void compaction(benchmark::State& state)
     double subject = 0, floor = 0;
     int i = 0;
     for (auto _ : state) {
+        ::malloc_trim(0);
         auto start = Clock::now();
         QFile::remove(work.path() + "/copy");
         QFile::copy(prepared, work.path() + "/copy");
