@@ -1,6 +1,8 @@
 // The box store against the least any store of these files must do, measured in the same run:
 //   open        opening a box of 100 000 plan events / reading the file and computing its CRC-32
 //   put         one put with its sync / appending the same frame and fdatasync
+//   bulk_put    5 000 new events put into that box in one batch / appending their frames with
+//               one sync
 //   compaction  compacting that box (15 001 obsolete frames) / copying the file with fsync
 //   publish     the plan store adding one event to that box and publishing the new list / the
 //               same put with its sync alone
@@ -19,6 +21,7 @@
 #include "providers/plan_provider.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -241,6 +244,50 @@ void put(benchmark::State& state)
     report(state, subject, floor);
 }
 BENCHMARK(put)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void bulkPut(benchmark::State& state)
+{
+    constexpr int kBatch = 5000;
+    box::AdapterRegistry adapters;
+    adapters.add(kAdapter);
+    QList<box::Box::Write> writes;
+    QByteArray frames;
+    for (int i = kEvents; i < kEvents + kBatch; ++i) {
+        const box::Value event = sampleEvent(i);
+        QByteArray frame;
+        box::encodeFrame(eventId(i), &event, adapters, frame, nullptr);
+        frames += frame;
+        writes.append({eventId(i), event});
+    }
+    QTemporaryDir work;
+    const QString path = work.path() + "/plan_events.data";
+    double subject = 0, floor = 0;
+    for (auto _ : state) {
+        QFile::remove(path);
+        QFile::copy(eventBox().path() + "/plan_events.data", path);
+        ::malloc_trim(0);
+        const int raw = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND);
+        auto start = Clock::now();
+        benchmark::DoNotOptimize(::write(raw, frames.constData(), size_t(frames.size())));
+        ::fdatasync(raw);
+        floor += secondsSince(start);
+        ::ftruncate(raw, QFileInfo(eventBox().path() + "/plan_events.data").size());
+        ::close(raw);
+
+        auto store = newStore(work.path());
+        box::Box* box = store->openBox("plan_events", nullptr, kAdapter.get());
+        start = Clock::now();
+        box->writeAll(writes);
+        const bool written = box->flush();
+        const double t = secondsSince(start);
+        subject += t;
+        state.SetIterationTime(t);
+        if (!written || box->length() != kEvents + kBatch)
+            state.SkipWithError("the batch was not written whole");
+    }
+    report(state, subject, floor);
+}
+BENCHMARK(bulkPut)->Name("bulk_put")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 void compaction(benchmark::State& state)
 {
