@@ -2,7 +2,7 @@
 //   open        opening a box of 100 000 plan events / reading the file and computing its CRC-32
 //   put         one put with its sync / appending the same frame and fdatasync
 //   bulk_put    5 000 new events put into that box in one batch / appending their frames with
-//               one sync
+//               one sync; `cpu_ms` is the batch's CPU time
 //   compaction  compacting that box (15 001 obsolete frames) / copying the file with fsync
 //   publish     the plan store adding one event to that box and publishing the new list / the
 //               same put with its sync alone
@@ -261,7 +261,7 @@ void bulkPut(benchmark::State& state)
     }
     QTemporaryDir work;
     const QString path = work.path() + "/plan_events.data";
-    double subject = 0, floor = 0;
+    double subject = 0, floor = 0, cpuSubject = 0;
     for (auto _ : state) {
         QFile::remove(path);
         QFile::copy(eventBox().path() + "/plan_events.data", path);
@@ -277,15 +277,19 @@ void bulkPut(benchmark::State& state)
         auto store = newStore(work.path());
         box::Box* box = store->openBox("plan_events", nullptr, kAdapter.get());
         start = Clock::now();
+        const double cpuStart = cpuSeconds();
         box->writeAll(writes);
         const bool written = box->flush();
         const double t = secondsSince(start);
+        cpuSubject += cpuSeconds() - cpuStart;
         subject += t;
         state.SetIterationTime(t);
         if (!written || box->length() != kEvents + kBatch)
             state.SkipWithError("the batch was not written whole");
     }
     report(state, subject, floor);
+    // The floor waits for the disk, so its CPU time says little; the subject's is steadier.
+    state.counters["cpu_ms"] = cpuSubject * 1000 / double(state.iterations());
 }
 BENCHMARK(bulkPut)->Name("bulk_put")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
