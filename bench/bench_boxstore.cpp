@@ -1,10 +1,14 @@
 // The box store against the least any store of these files must do, measured in the same run:
 //   open        opening a box of 100 000 plan events / reading the file and computing its CRC-32
 //   put         one put with its sync / appending the same frame and fdatasync
+//   bulk_put    5 000 new events put into that box in one batch / appending their frames with
+//               one sync; `cpu_ms` is the batch's CPU time
 //   compaction  compacting that box (15 001 obsolete frames) / copying the file with fsync
 //   publish     the plan store adding one event to that box and publishing the new list / the
 //               same put with its sync alone
 // The `ratio` counter is subject time over floor time; `floor_ms` is the floor per iteration.
+// Floor and subject alternate, and each starts on a trimmed heap: a floor measured right after the
+// subject freed its blocks would pay for the allocator's clean-up and look slower than it is.
 // For open, `cpu_ratio` is the same in CPU time of the process, steadier on a busy machine.
 // `bytes_per_event` is what an open box holds on the heap per event, against `file_bytes_per_event`
 // on disk. The plan is a realistic mix: 30 habits with a year of check-ins, 100 countdowns, and
@@ -17,6 +21,7 @@
 #include "providers/plan_provider.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -172,6 +177,7 @@ void open(benchmark::State& state)
     const QString path = dir + "/plan_events.data";
     double subject = 0, floor = 0, cpuSubject = 0, cpuFloor = 0, heap = 0, fileBytes = 0;
     for (auto _ : state) {
+        ::malloc_trim(0);
         auto start = Clock::now();
         double cpuStart = cpuSeconds();
         QFile file(path);
@@ -181,6 +187,7 @@ void open(benchmark::State& state)
         floor += secondsSince(start);
         cpuFloor += cpuSeconds() - cpuStart;
 
+        ::malloc_trim(0);
         const double heapBefore = heapBytes();
         auto store = newStore(dir);
         start = Clock::now();
@@ -238,6 +245,54 @@ void put(benchmark::State& state)
 }
 BENCHMARK(put)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+void bulkPut(benchmark::State& state)
+{
+    constexpr int kBatch = 5000;
+    box::AdapterRegistry adapters;
+    adapters.add(kAdapter);
+    QList<box::Box::Write> writes;
+    QByteArray frames;
+    for (int i = kEvents; i < kEvents + kBatch; ++i) {
+        const box::Value event = sampleEvent(i);
+        QByteArray frame;
+        box::encodeFrame(eventId(i), &event, adapters, frame, nullptr);
+        frames += frame;
+        writes.append({eventId(i), event});
+    }
+    QTemporaryDir work;
+    const QString path = work.path() + "/plan_events.data";
+    double subject = 0, floor = 0, cpuSubject = 0;
+    for (auto _ : state) {
+        QFile::remove(path);
+        QFile::copy(eventBox().path() + "/plan_events.data", path);
+        ::malloc_trim(0);
+        const int raw = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND);
+        auto start = Clock::now();
+        benchmark::DoNotOptimize(::write(raw, frames.constData(), size_t(frames.size())));
+        ::fdatasync(raw);
+        floor += secondsSince(start);
+        ::ftruncate(raw, QFileInfo(eventBox().path() + "/plan_events.data").size());
+        ::close(raw);
+
+        auto store = newStore(work.path());
+        box::Box* box = store->openBox("plan_events", nullptr, kAdapter.get());
+        start = Clock::now();
+        const double cpuStart = cpuSeconds();
+        box->writeAll(writes);
+        const bool written = box->flush();
+        const double t = secondsSince(start);
+        cpuSubject += cpuSeconds() - cpuStart;
+        subject += t;
+        state.SetIterationTime(t);
+        if (!written || box->length() != kEvents + kBatch)
+            state.SkipWithError("the batch was not written whole");
+    }
+    report(state, subject, floor);
+    // The floor waits for the disk, so its CPU time says little; the subject's is steadier.
+    state.counters["cpu_ms"] = cpuSubject * 1000 / double(state.iterations());
+}
+BENCHMARK(bulkPut)->Name("bulk_put")->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
 void compaction(benchmark::State& state)
 {
     const QString prepared = boxWithObsoleteFrames().path() + "/plan_events.data";
@@ -246,6 +301,7 @@ void compaction(benchmark::State& state)
     double subject = 0, floor = 0;
     int i = 0;
     for (auto _ : state) {
+        ::malloc_trim(0);
         auto start = Clock::now();
         QFile::remove(work.path() + "/copy");
         QFile::copy(prepared, work.path() + "/copy");

@@ -7,6 +7,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <map>
 
 namespace box {
 
@@ -29,32 +30,41 @@ Box::Private::Private(BoxFiles files, std::shared_ptr<FileAccess> fileAccess,
                                          [this] { scheduleDelivery(); }))
 {}
 
-void Box::Private::start(const BoxKey& key, std::optional<Value> value, bool deletion, Done done)
+void Box::Private::start(const QList<Box::Write>& writes, const Done& done)
 {
-    const quint64 sequence = nextSequence++;
-    pending.push_back({sequence, std::move(done), false, key, {}});
-    if (!writer) {
-        completeNow(sequence, kClosedError);
-        return;
+    std::vector<WriteOp> ops;
+    ops.reserve(size_t(writes.size()));
+    std::vector<KeyMap<Value>::Change> memory;
+    memory.reserve(size_t(writes.size()));
+    // What earlier writes of this batch left under their keys, which memory does not show yet.
+    std::map<BoxKey, std::optional<Value>> batchState;
+    for (const Box::Write& write : writes) {
+        const quint64 sequence = nextSequence++;
+        pending.push_back({sequence, done, false, write.key, {}});
+        if (!writer) {
+            completeNow(sequence, kClosedError);
+            continue;
+        }
+        WriteOp& op = ops.emplace_back(WriteOp{sequence, write.key, {}, !write.value, {}});
+        std::optional<Value> present;
+        if (const auto written = batchState.find(write.key); written != batchState.end())
+            present = written->second;
+        else if (const auto entry = entries.find(write.key); entry != entries.end())
+            present = entry->second;
+        if (op.deletion && !present)
+            continue; // nothing to write, but it completes in order
+        if (encode(write.key, write.value ? &*write.value : nullptr, op.frame, &op.error)) {
+            Pending& p = pending.back();
+            p.changedMemory = true;
+            p.previous = std::move(present);
+            batchState.insert_or_assign(write.key, write.value);
+            memory.push_back({write.key, write.value});
+            noteChange(write.key);
+        }
     }
-    WriteOp op{sequence, key, {}, deletion, {}};
-    const auto present = entries.find(key);
-    if (deletion && present == entries.end()) {
-        writer->enqueue(std::move(op)); // nothing to write, but it completes in order
-        return;
-    }
-    if (encode(key, deletion ? nullptr : &*value, op.frame, &op.error)) {
-        Pending& p = pending.back();
-        p.changedMemory = true;
-        if (present != entries.end())
-            p.previous = present->second;
-        if (deletion)
-            entries.erase(present);
-        else
-            entries.insert_or_assign(key, std::move(*value));
-        noteChange(key);
-    }
-    writer->enqueue(std::move(op));
+    entries.apply(std::move(memory));
+    if (writer && !ops.empty())
+        writer->enqueue(std::move(ops));
 }
 
 bool Box::Private::encode(const BoxKey& key, const Value* value, QByteArray& frame,
@@ -253,12 +263,17 @@ void Box::rereadAcross(const std::function<void()>& change)
 
 void Box::put(const BoxKey& key, const Value& value, Done done)
 {
-    d->start(key, value, false, std::move(done));
+    d->start({{key, value}}, done);
 }
 
 void Box::remove(const BoxKey& key, Done done)
 {
-    d->start(key, std::nullopt, true, std::move(done));
+    d->start({{key, std::nullopt}}, done);
+}
+
+void Box::writeAll(const QList<Write>& writes, const Done& done)
+{
+    d->start(writes, done);
 }
 
 bool Box::flush()

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace box {
 
@@ -49,6 +50,17 @@ public:
     void put(const BoxKey& key, const Value& value, Done done = {});
     // Removing a key that is not present writes nothing, but still completes.
     void remove(const BoxKey& key, Done done = {});
+
+    // A put, or without a value a removal.
+    struct Write
+    {
+        BoxKey key;
+        std::optional<Value> value;
+    };
+    // The writes as if started one by one in this order, each completing with `done`; memory
+    // takes them in one pass and the file in one sync, so thousands of new keys cost about what
+    // one does.
+    void writeAll(const QList<Write>& writes, const Done& done = {});
 
     // Blocks until every write started so far has completed, running their completions.
     // Returns false when one of them failed. For the command line and tests.

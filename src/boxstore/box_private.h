@@ -32,7 +32,7 @@ public:
             const TypeAdapter* valueType, int lockFd, KeyMap<Value> entries,
             BoxWriter::State writerState);
 
-    void start(const BoxKey& key, std::optional<Value> value, bool deletion, Done done);
+    void start(const QList<Box::Write>& writes, const Done& done);
     // The frame of a put, or of a removal when `value` is null; fails for a value of the wrong
     // type and whatever encodeFrame() refuses.
     bool encode(const BoxKey& key, const Value* value, QByteArray& frame, QString* error) const;

@@ -32,11 +32,11 @@ BoxWriter::~BoxWriter()
         m_files->close(m_state.fd);
 }
 
-void BoxWriter::enqueue(WriteOp op)
+void BoxWriter::enqueue(std::vector<WriteOp> ops)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_queue.push_back(std::move(op));
+        std::move(ops.begin(), ops.end(), std::back_inserter(m_queue));
     }
     m_wake.notify_one();
 }
@@ -82,15 +82,18 @@ void BoxWriter::writeBatch(std::vector<WriteOp>& batch)
     }
     const QString error = bytes.isEmpty() ? QString() : append(bytes);
     if (error.isEmpty()) {
+        // A frame makes an earlier one obsolete when it replaces or deletes a present key.
+        std::vector<KeyMap<FrameSpan>::Change> frames;
+        frames.reserve(batch.size());
         qint64 offset = m_state.end;
         for (const WriteOp& op : batch) {
             if (!op.error.isEmpty() || op.frame.isEmpty())
                 continue;
             const FrameSpan span{offset, op.frame.size()};
-            if (recordFrame(m_state.liveFrames, op.key, span, op.deletion))
-                ++m_state.obsolete;
+            frames.push_back({op.key, op.deletion ? std::nullopt : std::optional(span)});
             offset += span.length;
         }
+        m_state.obsolete += int(m_state.liveFrames.apply(std::move(frames)));
         m_state.end = offset;
         m_obsolete = m_state.obsolete;
     }

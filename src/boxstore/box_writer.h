@@ -55,7 +55,8 @@ public:
               std::function<void()> resultsReady);
     ~BoxWriter(); // finishes the queue, then closes the box file
 
-    void enqueue(WriteOp op);
+    // Ops enqueued together go out in one batch.
+    void enqueue(std::vector<WriteOp> ops);
     std::vector<WriteResult> takeResults();
     void waitUntilIdle();
     int obsoleteCount() const { return m_obsolete.load(); }

@@ -131,11 +131,6 @@ bool encodeFrame(const BoxKey& key, const Value* value, const AdapterRegistry& a
     return true;
 }
 
-bool recordFrame(KeyMap<FrameSpan>& liveFrames, const BoxKey& key, FrameSpan span, bool deletion)
-{
-    return deletion ? liveFrames.erase(key) : liveFrames.insert_or_assign(key, span);
-}
-
 bool compactionDue(int obsolete, size_t liveKeys)
 {
     return obsolete > 60 && double(obsolete) > 0.15 * double(liveKeys);

@@ -48,10 +48,6 @@ Q_DECLARE_TYPEINFO(box::FrameSpan, Q_PRIMITIVE_TYPE);
 
 namespace box {
 
-// Records a frame in the index of live frames. Returns true when it makes an earlier frame
-// obsolete (it replaced or deleted a key that was present).
-bool recordFrame(KeyMap<FrameSpan>& liveFrames, const BoxKey& key, FrameSpan span, bool deletion);
-
 // The store compacts once more than 60 frames are obsolete and they exceed 15% of the live keys.
 bool compactionDue(int obsolete, size_t liveKeys);
 

@@ -16,10 +16,12 @@ quint32 uint32At(const char* p)
 
 // A frame's place in key order. Integer keys sort by their value; text keys first by their leading
 // eight UTF-16 code units, which settle almost every comparison of random ids without reading the
-// texts. Frames of one key stay in file order.
+// texts. Frames of one key stay in file order. Sorting and grouping read only these, so the
+// decoded frames are visited once, in the end, in key order.
 struct KeyOrder
 {
     bool isText;
+    bool deletion;
     // The integer, or the leading code units (0 past the end sorts first, as a shorter text does).
     quint64 rank;
     quint64 nextRank;
@@ -34,11 +36,24 @@ quint64 codeUnits(const QString& text, qsizetype from)
     return rank;
 }
 
-KeyOrder keyOrder(const BoxKey& key, quint32 frame)
+KeyOrder keyOrder(const DecodedFrame& decoded, quint32 frame)
 {
+    const BoxKey& key = decoded.key;
     if (!key.isText())
-        return {false, key.integer(), 0, frame};
-    return {true, codeUnits(key.text(), 0), codeUnits(key.text(), 4), frame};
+        return {false, decoded.deletion, key.integer(), 0, frame};
+    return {true, decoded.deletion, codeUnits(key.text(), 0), codeUnits(key.text(), 4), frame};
+}
+
+bool sameRanks(const KeyOrder& a, const KeyOrder& b)
+{
+    return a.isText == b.isText && a.rank == b.rank && a.nextRank == b.nextRank;
+}
+
+// Brings a frame in from memory ahead of its use: the gather in key order jumps around the file.
+void prefetch(const void* p, size_t size)
+{
+    for (size_t line = 0; line < size; line += 64)
+        __builtin_prefetch(static_cast<const char*>(p) + line);
 }
 
 // Frames in the file, counted by their lengths alone, so the list of frames is allocated once.
@@ -111,8 +126,11 @@ FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters)
     std::vector<KeyOrder> order;
     order.reserve(scanned.size());
     for (size_t i = 0; i < scanned.size(); ++i)
-        order.push_back(keyOrder(scanned[i].frame.key, quint32(i)));
-    std::sort(order.begin(), order.end(), [&scanned](const KeyOrder& a, const KeyOrder& b) {
+        order.push_back(keyOrder(scanned[i].frame, quint32(i)));
+    const auto text = [&scanned](const KeyOrder& o) -> const QString& {
+        return scanned[o.frame].frame.key.text();
+    };
+    std::sort(order.begin(), order.end(), [&text](const KeyOrder& a, const KeyOrder& b) {
         if (a.isText != b.isText)
             return !a.isText;
         if (a.rank != b.rank)
@@ -120,32 +138,36 @@ FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters)
         if (a.nextRank != b.nextRank)
             return a.nextRank < b.nextRank;
         if (a.isText) {
-            const int c =
-                scanned[a.frame].frame.key.text().compare(scanned[b.frame].frame.key.text());
+            const int c = text(a).compare(text(b));
             if (c != 0)
                 return c < 0;
         }
         return a.frame < b.frame;
     });
+    const auto sameKey = [&text](const KeyOrder& a, const KeyOrder& b) {
+        return sameRanks(a, b) && (!a.isText || text(a) == text(b));
+    };
     // The last frame of each key, where that frame leaves the key present.
     std::vector<quint32> live;
     live.reserve(order.size());
     for (auto first = order.begin(); first != order.end();) {
-        const BoxKey& key = scanned[first->frame].frame.key;
         auto next = first + 1;
-        while (next != order.end() && scanned[next->frame].frame.key == key)
+        while (next != order.end() && sameKey(*first, *next))
             ++next;
         // A frame makes the one before it obsolete when that one left the key present.
         for (auto it = first + 1; it != next; ++it)
-            scan.obsolete += scanned[(it - 1)->frame].frame.deletion ? 0 : 1;
-        if (!scanned[(next - 1)->frame].frame.deletion)
+            scan.obsolete += (it - 1)->deletion ? 0 : 1;
+        if (!(next - 1)->deletion)
             live.push_back((next - 1)->frame);
         first = next;
     }
     scan.entries.reserve(live.size());
     scan.liveFrames.reserve(live.size());
-    for (const quint32 i : live) {
-        Scanned& last = scanned[i];
+    constexpr size_t kAhead = 8;
+    for (size_t j = 0; j < live.size(); ++j) {
+        if (j + kAhead < live.size())
+            prefetch(&scanned[live[j + kAhead]], sizeof(Scanned));
+        Scanned& last = scanned[live[j]];
         scan.liveFrames.appendInOrder(last.frame.key, last.span);
         scan.entries.appendInOrder(std::move(last.frame.key), std::move(last.frame.value));
     }

@@ -5,18 +5,27 @@
 #include <QList>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 namespace box {
 
 // Entries by box key in one array sorted by key: a box of 100 000 keys is one allocation instead
 // of 100 000 tree nodes, and a lookup is a binary search. Opening a box appends in key order; a
-// later new key moves the bytes of the entries after it (relocatable types), a few megabytes.
+// later new key moves the bytes of the entries after it (relocatable types), a few megabytes, so
+// many changes at once go through apply(), which merges them in one pass.
 template<typename T> class KeyMap
 {
 public:
     using value_type = std::pair<BoxKey, T>;
+    // A put, or without a value a removal.
+    struct Change
+    {
+        BoxKey key;
+        std::optional<T> value;
+    };
     using iterator = typename QList<value_type>::iterator;
     using const_iterator = typename QList<value_type>::const_iterator;
 
@@ -73,6 +82,46 @@ public:
         return true;
     }
     void erase(const_iterator it) { m_entries.erase(it); }
+
+    // Leaves the map as the changes made one by one in their order would, in O(n + k log k)
+    // instead of O(n) per new key. Returns how many of them found their key present then (as
+    // insert_or_assign() and erase() report it).
+    size_t apply(std::vector<Change> changes)
+    {
+        if (changes.size() == 1) {
+            Change& only = changes.front();
+            return only.value ? insert_or_assign(only.key, std::move(*only.value))
+                              : erase(only.key);
+        }
+        // Stable, so that the changes of one key keep their order and the last one wins.
+        std::stable_sort(changes.begin(), changes.end(),
+                         [](const Change& a, const Change& b) { return a.key < b.key; });
+        QList<value_type> merged;
+        merged.reserve(m_entries.size() + qsizetype(changes.size()));
+        auto old = m_entries.begin();
+        size_t found = 0;
+        for (auto first = changes.begin(); first != changes.end();) {
+            const BoxKey& key = first->key;
+            for (; old != m_entries.end() && old->first < key; ++old)
+                merged.append(std::move(*old));
+            bool present = old != m_entries.end() && old->first == key;
+            if (present)
+                ++old;
+            auto next = first;
+            for (; next != changes.end() && next->key == key; ++next) {
+                found += present ? 1 : 0;
+                present = next->value.has_value();
+            }
+            Change& last = *(next - 1);
+            if (last.value)
+                merged.emplaceBack(key, std::move(*last.value));
+            first = next;
+        }
+        for (; old != m_entries.end(); ++old)
+            merged.append(std::move(*old));
+        m_entries = std::move(merged);
+        return found;
+    }
 
 private:
     template<typename Entries> static auto lowerBound(Entries& entries, const BoxKey& key)

@@ -24,6 +24,20 @@ void HabitExceptions::set(const QString& dayKey, const DayPlan& plan)
     m_entries.append({dayKey, plan});
 }
 
+const PlanEvent::Data::HabitDays& PlanEvent::Data::habitDays() const
+{
+    static const HabitDays none;
+    return m_habitDays ? *m_habitDays : none;
+}
+
+void PlanEvent::Data::setHabitDays(HabitDays days)
+{
+    if (days.streakDates || days.habitExceptions)
+        m_habitDays = std::make_shared<const HabitDays>(std::move(days));
+    else
+        m_habitDays.reset();
+}
+
 PlanEvent::PlanEvent(Init init)
 {
     auto data = std::make_shared<Data>();
@@ -37,8 +51,7 @@ PlanEvent::PlanEvent(Init init)
     data->isCompleted = init.isCompleted;
     data->sortOrder = init.sortOrder;
     data->isHabit = init.isHabit;
-    data->streakDates = std::move(init.streakDates);
-    data->habitExceptions = std::move(init.habitExceptions);
+    data->setHabitDays({std::move(init.streakDates), std::move(init.habitExceptions)});
     data->isCountdown = init.isCountdown;
     data->deadline = std::move(init.deadline);
     d = std::move(data);
@@ -59,8 +72,12 @@ PlanEvent PlanEvent::copyWith(const Changes& c) const
     keep(data->isUrgent, c.isUrgent);
     keep(data->isCompleted, c.isCompleted);
     keep(data->sortOrder, c.sortOrder);
-    keep(data->streakDates, c.streakDates);
-    keep(data->habitExceptions, c.habitExceptions);
+    if (c.streakDates || c.habitExceptions) {
+        Data::HabitDays days = data->habitDays();
+        keep(days.streakDates, c.streakDates);
+        keep(days.habitExceptions, c.habitExceptions);
+        data->setHabitDays(std::move(days));
+    }
     keep(data->deadline, c.deadline);
     return PlanEvent(std::shared_ptr<const Data>(std::move(data)));
 }

@@ -184,8 +184,10 @@ auto habitExceptionsInto(box::ValueReader& r, std::optional<HabitExceptions>& ou
     };
 }
 
-// Reads the field with this number into the record; unknown numbers are read and ignored.
-Field readEventField(box::ValueReader& r, quint8 number, PlanEvent::Data& e)
+// Reads the field with this number into the record (habit fields into `habit`); unknown numbers
+// are read and ignored.
+Field readEventField(box::ValueReader& r, quint8 number, PlanEvent::Data& e,
+                     PlanEvent::Data::HabitDays& habit)
 {
     switch (number) {
     case 0:
@@ -209,9 +211,9 @@ Field readEventField(box::ValueReader& r, quint8 number, PlanEvent::Data& e)
     case 9:
         return readField(r, boolInto(r, e.isHabit));
     case 10:
-        return readField(r, streakDatesInto(r, e.streakDates));
+        return readField(r, streakDatesInto(r, habit.streakDates));
     case 11:
-        return readField(r, habitExceptionsInto(r, e.habitExceptions));
+        return readField(r, habitExceptionsInto(r, habit.habitExceptions));
     case 12:
         return readField(r, boolInto(r, e.isCountdown));
     case 13:
@@ -246,8 +248,8 @@ void PlanEventAdapter::write(box::ValueWriter& w, const box::BoxObject& object) 
         Value::boolean(e.isCompleted),
         Value::integer(e.sortOrder),
         Value::boolean(e.isHabit),
-        streakDatesValue(e.streakDates),
-        habitExceptionsValue(e.habitExceptions),
+        streakDatesValue(e.habitDays().streakDates),
+        habitExceptionsValue(e.habitDays().habitExceptions),
         Value::boolean(e.isCountdown),
         optionalDateTime(e.deadline),
     };
@@ -261,13 +263,14 @@ void PlanEventAdapter::write(box::ValueWriter& w, const box::BoxObject& object) 
 std::shared_ptr<const box::BoxObject> PlanEventAdapter::read(box::ValueReader& reader) const
 {
     auto e = std::make_shared<PlanEvent::Data>();
+    PlanEvent::Data::HabitDays habit;
     std::array<Field, kFieldCount> fields{};
     const quint8 count = reader.readByte();
     for (int i = 0; i < count && reader.ok(); ++i) {
         const quint8 number = reader.readByte();
         if (!reader.ok())
             break;
-        const Field read = readEventField(reader, number, *e);
+        const Field read = readEventField(reader, number, *e, habit);
         if (number < kFieldCount)
             fields[number] = read;
     }
@@ -291,8 +294,9 @@ std::shared_ptr<const box::BoxObject> PlanEventAdapter::read(box::ValueReader& r
     keep(2, e->startTime);
     keep(3, e->endTime);
     keep(4, e->location);
-    keep(10, e->streakDates);
-    keep(11, e->habitExceptions);
+    keep(10, habit.streakDates);
+    keep(11, habit.habitExceptions);
     keep(13, e->deadline);
+    e->setHabitDays(std::move(habit));
     return e;
 }

@@ -81,6 +81,14 @@ public:
     // The flags sit together, which keeps the record in a smaller heap block.
     struct Data final : box::BoxObject
     {
+        // Check-ins and day plans, which habits alone have: the tasks and countdowns that make up
+        // most of a plan keep one empty pointer instead of two empty fields.
+        struct HabitDays
+        {
+            std::optional<QList<QDateTime>> streakDates;
+            std::optional<HabitExceptions> habitExceptions;
+        };
+
         QString id;
         QString title;
         std::optional<QDateTime> startTime;
@@ -92,9 +100,13 @@ public:
         bool isHabit = false;
         bool isCountdown = false;
         qint64 sortOrder = 0;
-        std::optional<QList<QDateTime>> streakDates;
-        std::optional<HabitExceptions> habitExceptions;
         std::optional<QDateTime> deadline;
+
+        const HabitDays& habitDays() const; // empty ones when there are none
+        void setHabitDays(HabitDays days);
+
+    private:
+        std::shared_ptr<const HabitDays> m_habitDays; // null when both are absent
     };
 
     explicit PlanEvent(Init init);
@@ -111,8 +123,14 @@ public:
     bool isCompleted() const { return d->isCompleted; }
     qint64 sortOrder() const { return d->sortOrder; }
     bool isHabit() const { return d->isHabit; }
-    const std::optional<QList<QDateTime>>& streakDates() const { return d->streakDates; }
-    const std::optional<HabitExceptions>& habitExceptions() const { return d->habitExceptions; }
+    const std::optional<QList<QDateTime>>& streakDates() const
+    {
+        return d->habitDays().streakDates;
+    }
+    const std::optional<HabitExceptions>& habitExceptions() const
+    {
+        return d->habitDays().habitExceptions;
+    }
     bool isCountdown() const { return d->isCountdown; }
     const std::optional<QDateTime>& deadline() const { return d->deadline; }
 

@@ -96,10 +96,13 @@ void PlanEventsNotifier::applyChanges(const QList<PlanEvent>& puts, const QStrin
         written(QString());
         return;
     }
+    QList<box::Box::Write> writes;
+    writes.reserve(total);
     for (const PlanEvent& event : puts)
-        m_box->put(event.id(), box::Value::object(event.boxObject()), written);
+        writes.append({event.id(), box::Value::object(event.boxObject())});
     for (const QString& id : removedIds)
-        m_box->remove(id, written);
+        writes.append({id, std::nullopt});
+    m_box->writeAll(writes, written);
 }
 
 void PlanEventsNotifier::toggleComplete(const PlanEvent& event, std::optional<QDateTime> date)

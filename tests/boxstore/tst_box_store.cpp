@@ -279,6 +279,81 @@ private slots:
         QVERIFY(box->contains("c"));
     }
 
+    // Writes as "+key" (a put of the write's number) or "-key", after the keys of `before`.
+    void batchLeavesWhatOneByOneWritesLeave_data()
+    {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QStringList>("writes");
+        QTest::addColumn<bool>("compacts");
+        QTest::newRow("new keys out of order")
+            << QStringList{"b", "d"} << QStringList{"+e", "+a", "+c", "+0"} << false;
+        QTest::newRow("replaced and removed")
+            << QStringList{"a", "b", "c"} << QStringList{"+b", "-a", "+d", "-c"} << false;
+        QTest::newRow("one key again and again")
+            << QStringList{"a"} << QStringList{"+x", "-x", "+x", "+a", "-a"} << false;
+        QTest::newRow("removals of absent keys")
+            << QStringList{} << QStringList{"-q", "+q", "-q", "-q"} << false;
+        QTest::newRow("every key removed")
+            << QStringList{"a", "b", "c"} << QStringList{"-c", "-b", "-a"} << false;
+        QStringList rewrites(70, "+k"); // enough obsolete frames to compact after the batch
+        rewrites << "+j";
+        QTest::newRow("compaction after it") << QStringList{"k", "m"} << rewrites << true;
+    }
+
+    void batchLeavesWhatOneByOneWritesLeave()
+    {
+        QFETCH(QStringList, before);
+        QFETCH(QStringList, writes);
+        QFETCH(bool, compacts);
+        QList<Box::Write> batch;
+        for (int i = 0; i < writes.size(); ++i) {
+            const QString key = writes[i].mid(1);
+            batch.append(
+                {key, writes[i][0] == u'+' ? std::optional(Value::integer(i)) : std::nullopt});
+        }
+        auto store = newStore();
+        Box* single = store->openBox("single", nullptr);
+        Box* batched = store->openBox("batched", nullptr);
+        for (Box* box : {single, batched}) {
+            for (const QString& key : before)
+                box->put(key, Value::text(key));
+            QVERIFY(box->flush());
+        }
+        for (const Box::Write& write : batch) {
+            write.value ? single->put(write.key, *write.value) : single->remove(write.key);
+            QVERIFY(single->flush()); // one write per sync
+        }
+        int completions = 0;
+        batched->writeAll(batch, [&](const QString& error) {
+            QCOMPARE(error, QString());
+            ++completions;
+        });
+        QVERIFY(batched->flush());
+        QCOMPARE(completions, batch.size());
+
+        const auto contents = [](const Box* box) {
+            QStringList entries;
+            for (const auto& [key, value] : box->entries())
+                entries << key.toString() + "=" +
+                               (value.kind() == Value::Kind::Text
+                                    ? value.toText()
+                                    : QString::number(value.toInteger()));
+            return entries;
+        };
+        const QStringList expected = contents(single);
+        QCOMPARE(contents(batched), expected);
+        if (compacts) { // at another write than one by one
+            QCOMPARE(batched->obsoleteCount(), 0);
+        } else {
+            QCOMPARE(batched->obsoleteCount(), single->obsoleteCount());
+            QCOMPARE(readFile(boxPath("batched")), readFile(boxPath("single")));
+        }
+        // The writer's index of live frames: the file, compacted or not, reads back the same.
+        batched->close();
+        auto reopened = newStore();
+        QCOMPARE(contents(reopened->openBox("batched", nullptr)), expected);
+    }
+
     void compactsAfterThe62ndWriteOfOneKey()
     {
         auto store = newStore();

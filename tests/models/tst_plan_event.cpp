@@ -41,6 +41,27 @@ private slots:
         QCOMPARE(e.copyWith({.sortOrder = 5}).sortOrder(), 5);
     }
 
+    // Check-ins and day plans are kept together apart from the other fields.
+    void copyWithChangesOneHabitFieldAndKeepsTheOther()
+    {
+        const QDateTime day(QDate(2025, 3, 3), QTime(0, 0));
+        HabitExceptions plans;
+        plans.set("2025-03-04", {day.addDays(1), day.addDays(1).addSecs(600)});
+        const PlanEvent habit(
+            {.title = "h", .isHabit = true, .streakDates = QList{day}, .habitExceptions = plans});
+
+        const PlanEvent checkedIn = habit.copyWith({.streakDates = QList{day, day.addDays(1)}});
+        QCOMPARE(checkedIn.streakDates()->size(), 2);
+        QCOMPARE(checkedIn.habitExceptions(), std::optional(plans));
+
+        const PlanEvent planned = habit.copyWith({.habitExceptions = HabitExceptions()});
+        QVERIFY(planned.habitExceptions() && planned.habitExceptions()->isEmpty());
+        QCOMPARE(planned.streakDates(), std::optional(QList{day}));
+
+        QCOMPARE(habit.streakDates(), std::optional(QList{day})); // the original is untouched
+        QCOMPARE(habit.habitExceptions(), std::optional(plans));
+    }
+
     void quadrantFollowsTheFlags_data()
     {
         QTest::addColumn<bool>("important");
