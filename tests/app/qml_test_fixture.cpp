@@ -1,5 +1,6 @@
 #include "qml_test_fixture.h"
 
+#include "app/sync/app_sync.h"
 #include "providers/plan_provider.h"
 #include "providers/selected_date_provider.h"
 #include "support/plan_event_fields.h"
@@ -22,6 +23,13 @@ QmlTestFixture::QmlTestFixture()
 {
     if (!m_app.isOpen())
         qFatal("cannot open the test boxes: %s", qPrintable(m_app.error()));
+    m_sync = std::make_unique<AppSync>(*m_app.boxes().store, m_app.scope().planEvents());
+    AppSync::setCurrent(m_sync.get());
+}
+
+QmlTestFixture::~QmlTestFixture()
+{
+    AppSync::setCurrent(nullptr);
 }
 
 void QmlTestFixture::setNow(const QDateTime& now)

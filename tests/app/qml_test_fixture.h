@@ -7,6 +7,10 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <memory>
+
+class AppSync;
+
 // What Quick Tests stand on: real boxes in a temporary documents folder behind the app's
 // providers, a clock the test sets, and helpers to put plan events in and read them back.
 // Reachable from QML as the singleton QmlTestFixture of the module OrvelleTest.
@@ -16,6 +20,7 @@ class QmlTestFixture : public QObject
     Q_PROPERTY(QDateTime now READ now WRITE setNow NOTIFY nowChanged)
 public:
     QmlTestFixture();
+    ~QmlTestFixture() override;
 
     QDateTime now() const { return m_now; }
     void setNow(const QDateTime& now);
@@ -39,4 +44,5 @@ signals:
 private:
     QDateTime m_now; // before m_app, whose clock reads it
     ScratchApp m_app;
+    std::unique_ptr<AppSync> m_sync; // the "同步" dialog's, never set up: it sends nothing
 };

@@ -8,6 +8,7 @@ import Orvelle
 // emptied whenever the dialog closes, so nothing here keeps it.
 AppDialog {
     id: dialog
+    objectName: "syncDialog"
 
     property string errorText
     // The chosen entry of AppSync.taskListNames, -1 while the stored list stays.
