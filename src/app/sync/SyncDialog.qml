@@ -80,6 +80,22 @@ AppDialog {
                                          : [AppSync.isSetUp ? AppSync.listName : "任务列表：请先连接"]
             currentIndex: Math.max(dialog.listIndex, 0)
             onActivated: index => dialog.listIndex = index
+            // The names come from the server: shown as plain text, never as markup.
+            delegate: ItemDelegate {
+                id: listEntry
+                required property int index
+                required property string modelData
+                width: ListView.view ? ListView.view.width : implicitWidth
+                highlighted: ListView.isCurrentItem
+                contentItem: Text {
+                    text: listEntry.modelData
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    verticalAlignment: Text.AlignVCenter
+                    font.pixelSize: 14
+                    color: AppTheme.onSurface
+                }
+            }
         }
         TextButton {
             objectName: "connectButton"

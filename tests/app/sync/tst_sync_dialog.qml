@@ -46,6 +46,13 @@ Item {
             tryVerify(() => error.visible)
             verify(error.text.indexOf("must use https") >= 0, error.text)
 
+            // A task list's name comes from the server and is never read as markup.
+            const listBox = findChild(dialog, "listBox")
+            const entry = createTemporaryObject(listBox.delegate, root,
+                                                { index: 0, modelData: "<img src=\"http://192.0.2.1/x.png\">" })
+            compare(entry.contentItem.textFormat, Text.PlainText)
+            compare(entry.contentItem.text, "<img src=\"http://192.0.2.1/x.png\">")
+
             dialog.close()
             tryVerify(() => !dialog.visible)
             compare(findChild(dialog, "passwordField").text, "")
