@@ -91,6 +91,9 @@ struct FaultyHistoryFixture
         QVERIFY2(planBox && settingsBox, qPrintable(error.message));
         events = std::make_unique<PlanEventsNotifier>(planBox);
         reminders = std::make_unique<ReminderSettingsNotifier>(settingsBox);
+        // The default reminder rules are written on their own thread: done before a test arms
+        // a fault, so the fault hits the write it means.
+        QVERIFY(settingsBox->flush());
         history = std::make_unique<PlanHistory>(*events, *reminders);
     }
 };
