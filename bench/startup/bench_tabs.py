@@ -22,7 +22,6 @@ DAY_WIDTH = 68  # a date strip cell
 DAY_ROW_Y = SEARCH_HEADER_HEIGHT + 32 + 88 // 2
 INNER_TAB_COUNT = 3  # the records tab's lists
 INNER_TAB_Y = SEARCH_HEADER_HEIGHT + 16 + 28 + 8 + 48 // 2  # below the records tab's title
-WHEEL_CLICKS = 40
 WHEEL_DELAY_MS = 40
 
 # What is clicked, in order: a tab by index, or a day by its distance from the selected one.
@@ -35,12 +34,14 @@ STEPS = [
     ("back a day", ("day", -1)),
 ]
 
-# What is scrolled, after which clicks: the wheel turns over the middle of the window.
+# What is scrolled, after which clicks, by how many turns of the wheel each way: the wheel turns
+# over the middle of the window. The timeline's 24 hours end after about a dozen turns, and turns
+# past an end draw nothing, which would count as a gap; so it gets fewer.
 SCROLLS = [
-    ("timeline", [("tab", 2)]),
-    ("completed tasks", [("tab", 4), ("inner", 0)]),
-    ("habits", [("inner", 1)]),
-    ("countdowns", [("inner", 2)]),
+    ("timeline", [("tab", 2)], 8),
+    ("completed tasks", [("tab", 4), ("inner", 0)], 40),
+    ("habits", [("inner", 1)], 40),
+    ("countdowns", [("inner", 2)], 40),
 ]
 
 
@@ -90,7 +91,7 @@ def scroll(app, env, wid, width, height, quiet):
     """Per list: the longest gap between frames, in milliseconds, from the first turn of the
     wheel down and back up until the window is still."""
     results = []
-    for _, clicks in SCROLLS:
+    for _, clicks, turns in SCROLLS:
         for step in clicks:
             # A click on what is shown already draws nothing, so no frame is awaited.
             app.settle(click(app, env, wid, *point(step, width, height)), quiet)
@@ -98,7 +99,7 @@ def scroll(app, env, wid, width, height, quiet):
         app.settle(time.monotonic(), 0.5)
         started = time.monotonic()
         for button in ("5", "4"):  # down, then up again
-            xdotool(env, "click", "--repeat", str(WHEEL_CLICKS), "--delay",
+            xdotool(env, "click", "--repeat", str(turns), "--delay",
                     str(WHEEL_DELAY_MS), button)
         results.append(longest_gap(app, started, quiet) * 1000)
     return results
@@ -162,13 +163,13 @@ def main():
                  f"({med(r[i][1] for r in runs[name]):.0f} ms)" for name in args.plans]
         print(f"| {label} | " + " | ".join(cells) + " |")
 
-    print(f"\nWheel scrolling down and up ({WHEEL_CLICKS} turns each way, {WHEEL_DELAY_MS} ms "
+    print(f"\nWheel scrolling down and up (turns each way in brackets, {WHEEL_DELAY_MS} ms "
           f"apart): longest gap between frames, median of {args.runs}\n")
     print("| list | " + " | ".join(PLANS[name][2] for name in args.plans) + " |")
     print("|---|" + "---|" * len(args.plans))
-    for i, (label, _) in enumerate(SCROLLS):
+    for i, (label, _, turns) in enumerate(SCROLLS):
         cells = [f"{med(r[i] for r in scrolls[name]):.0f} ms" for name in args.plans]
-        print(f"| {label} | " + " | ".join(cells) + " |")
+        print(f"| {label} ({turns}) | " + " | ".join(cells) + " |")
 
 
 if __name__ == "__main__":
