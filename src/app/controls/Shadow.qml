@@ -13,21 +13,34 @@ Item {
     // Opacity of the darkest layer; the layers fade outwards.
     property real strength: 0.05
 
-    // One of the three layers, the widest and faintest last.
+    function layerColor(weight: real): color {
+        return Qt.rgba(color.r, color.g, color.b, strength * weight / 3)
+    }
+
+    // A layer reaching `spread` beyond the shape, down and to both sides.
     component Layer: Rectangle {
-        required property int depth
-        readonly property real spread: (depth + 1) * shadow.elevation / 3
+        required property real spread
         x: -spread / 2
         y: spread / 2
-        width: shadow.width + spread
-        height: shadow.height + spread
-        radius: shadow.radius + spread / 2
-        color: Qt.rgba(shadow.color.r, shadow.color.g, shadow.color.b,
-                       shadow.strength * (3 - depth) / 3)
+        width: parent.width + spread
+        height: parent.height + spread
     }
 
     visible: elevation > 0
-    Layer { depth: 0 }
-    Layer { depth: 1 }
-    Layer { depth: 2 }
+    // The darkest first; each wider and fainter one over it.
+    Layer {
+        spread: shadow.elevation / 3
+        radius: shadow.radius + spread / 2
+        color: shadow.layerColor(3)
+    }
+    Layer {
+        spread: 2 * shadow.elevation / 3
+        radius: shadow.radius + spread / 2
+        color: shadow.layerColor(2)
+    }
+    Layer {
+        spread: shadow.elevation
+        radius: shadow.radius + spread / 2
+        color: shadow.layerColor(1)
+    }
 }
