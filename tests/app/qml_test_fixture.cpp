@@ -111,6 +111,7 @@ void QmlTestFixture::flush()
 int QmlTestFixture::popupCount(QObject* root) const
 {
     const auto descendants = root->findChildren<QObject*>();
-    return int(std::count_if(descendants.begin(), descendants.end(),
-                             [](const QObject* object) { return object->inherits("QQuickPopup"); }));
+    return int(std::count_if(descendants.begin(), descendants.end(), [](const QObject* object) {
+        return object->inherits("QQuickPopup");
+    }));
 }
