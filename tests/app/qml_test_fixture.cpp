@@ -7,6 +7,8 @@
 
 #include <QTimeZone>
 
+#include <algorithm>
+
 namespace {
 
 std::optional<QDateTime> optionalDate(const QVariant& v)
@@ -104,4 +106,12 @@ void QmlTestFixture::flush()
 {
     m_app.boxes().planEvents->flush();
     m_app.boxes().settings->flush();
+}
+
+int QmlTestFixture::popupCount(QObject* root) const
+{
+    const auto descendants = root->findChildren<QObject*>();
+    return int(std::count_if(descendants.begin(), descendants.end(), [](const QObject* object) {
+        return object->inherits("QQuickPopup");
+    }));
 }

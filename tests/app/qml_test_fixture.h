@@ -37,6 +37,8 @@ public:
     Q_INVOKABLE QUrl documentsFolder() const { return QUrl::fromLocalFile(m_app.documents()); }
     // Waits until every started write is on disk and its completion has run.
     Q_INVOKABLE void flush();
+    // How many popups (dialogs, menus, sheets) exist among the descendants of `root`.
+    Q_INVOKABLE int popupCount(QObject* root) const;
 
 signals:
     void nowChanged();

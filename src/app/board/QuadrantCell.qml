@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import QtQuick.Controls
 import Orvelle
 
@@ -61,170 +60,166 @@ Item {
         }
     }
 
-    ColumnLayout {
-        anchors.fill: parent
-        anchors.margins: 12
-        spacing: 8
-
-        Rectangle {
-            objectName: "headerChip"
-            implicitWidth: chipRow.implicitWidth + 20
-            implicitHeight: 32
-            radius: 16
-            color: AppTheme.withAlpha(AppTheme.surface, 0.6)
-            Row {
-                id: chipRow
-                anchors.centerIn: parent
-                spacing: 6
-                Icon {
-                    name: quadrantCell.iconName
-                    size: 18
-                    color: AppTheme.onSurface
-                    anchors.verticalCenter: parent.verticalCenter
-                }
-                Text {
-                    text: cellModel.label
-                    font.bold: true
-                    font.pixelSize: 14
-                    color: AppTheme.onSurface
-                    anchors.verticalCenter: parent.verticalCenter
-                }
+    Rectangle {
+        id: headerChip
+        objectName: "headerChip"
+        x: 12
+        y: 12
+        implicitWidth: chipRow.implicitWidth + 20
+        implicitHeight: 32
+        radius: 16
+        color: AppTheme.withAlpha(AppTheme.surface, 0.6)
+        Row {
+            id: chipRow
+            anchors.centerIn: parent
+            spacing: 6
+            Icon {
+                name: quadrantCell.iconName
+                size: 18
+                color: AppTheme.onSurface
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                text: cellModel.label
+                font.bold: true
+                font.pixelSize: 14
+                color: AppTheme.onSurface
+                anchors.verticalCenter: parent.verticalCenter
             }
         }
+    }
 
-        ListView {
-            id: list
-            objectName: "cellList"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
-            model: cellModel
-            boundsBehavior: Flickable.StopAtBounds
-            topMargin: 4
-            // A model reset (every store change) puts the list back at the top. The list does
-            // that after this cell hears of the reset, so the old place is restored a moment later.
-            property real keptContentY: 0
-            // The card the keyboard was on: it gets the focus back when the reset makes it anew.
-            property string keptFocusId: ""
-            Connections {
-                target: cellModel
-                function onModelAboutToBeReset() {
-                    list.keptContentY = list.contentY
-                }
-                function onModelReset() {
-                    // qmllint: Qt 6.4's own type files declare Qt.callLater a QJSValue property, not a method.
-                    Qt.callLater(list.restoreKeptContentY) // qmllint disable type
-                }
+    ListView {
+        id: list
+        objectName: "cellList"
+        anchors { fill: parent; margins: 12; topMargin: headerChip.y + headerChip.height + 8 }
+        clip: true
+        model: cellModel
+        boundsBehavior: Flickable.StopAtBounds
+        topMargin: 4
+        // A model reset (every store change) puts the list back at the top. The list does
+        // that after this cell hears of the reset, so the old place is restored a moment later.
+        property real keptContentY: 0
+        // The card the keyboard was on: it gets the focus back when the reset makes it anew.
+        property string keptFocusId: ""
+        Connections {
+            target: cellModel
+            function onModelAboutToBeReset() {
+                list.keptContentY = list.contentY
             }
-            // A closing dialog gives the list the focus when the card it was opened from was
-            // made anew meanwhile: the new card takes it.
-            onActiveFocusChanged: {
-                if (!activeFocus || Window.activeFocusItem !== list)
+            function onModelReset() {
+                // qmllint: Qt 6.4's own type files declare Qt.callLater a QJSValue property, not a method.
+                Qt.callLater(list.restoreKeptContentY) // qmllint disable type
+            }
+        }
+        // A closing dialog gives the list the focus when the card it was opened from was
+        // made anew meanwhile: the new card takes it.
+        onActiveFocusChanged: {
+            if (!activeFocus || Window.activeFocusItem !== list)
+                return
+            for (let i = 0; i < contentItem.children.length; ++i) {
+                const card = contentItem.children[i] as QuadrantEventCard
+                if (card && card.eventId === keptFocusId) {
+                    card.forceActiveFocus(Qt.TabFocusReason)
                     return
-                for (let i = 0; i < contentItem.children.length; ++i) {
-                    const card = contentItem.children[i] as QuadrantEventCard
-                    if (card && card.eventId === keptFocusId) {
-                        card.forceActiveFocus(Qt.TabFocusReason)
-                        return
-                    }
                 }
             }
-            function restoreKeptContentY() {
-                contentY = clampedContentY(keptContentY)
-            }
-
-            function clampedContentY(y) {
-                return Math.max(originY - topMargin,
-                                Math.min(y, originY + contentHeight - height))
-            }
-
-            // While a carried card is held near the top or bottom of the list, the list scrolls.
-            Timer {
-                interval: 16
-                repeat: true
-                running: quadrantCell.draggedEventId !== ""
-                onTriggered: {
-                    const held = list.mapFromItem(null, quadrantCell.dragScenePoint)
-                    if (held.x < 0 || held.x > list.width)
-                        return
-                    const next = list.clampedContentY(
-                                   list.contentY + cellModel.edgeScrollStep(held.y, list.height))
-                    if (next === list.contentY)
-                        return
-                    list.contentY = next
-                    quadrantCell.scrolledUnderDrag()
-                }
-            }
-
-            ScrollBar.vertical: ListScrollBar {
-                pinned: true
-            }
-
-            // qmllint: Qt 6.4 cannot create a ListView footer from a bound component, so this
-            // file stays unbound and the card and the end zone reach the cell by its id.
-            // qmllint disable unqualified
-            delegate: QuadrantEventCard {
-                id: card
-                width: ListView.view.width - 12
-                carried: quadrantCell.draggedEventId === card.eventId
-                insertionShown: quadrantCell.hoveredCardId === card.eventId
-                onDragStarted: (eventId, title, scenePoint) =>
-                               quadrantCell.dragStarted(eventId, title, scenePoint)
-                onDragMoved: scenePoint => quadrantCell.dragMoved(scenePoint)
-                onDragEnded: dropIt => quadrantCell.dragEnded(dropIt)
-                onEditRequested: eventId => quadrantCell.editRequested(eventId)
-                onDoneToggled: eventId => cellModel.toggleDone(eventId)
-                onDeleteRequested: eventId => quadrantCell.deleteRequested(eventId)
-                onActiveFocusChanged: if (activeFocus) list.keptFocusId = eventId
-                Component.onCompleted: {
-                    if (list.activeFocus && list.keptFocusId === eventId)
-                        forceActiveFocus(Qt.TabFocusReason)
-                }
-                onDropHovered: (eventId, hovered) => {
-                    if (hovered)
-                        quadrantCell.hoveredCardId = eventId
-                    else if (quadrantCell.hoveredCardId === eventId)
-                        quadrantCell.hoveredCardId = ""
-                }
-                onEventDropped: (draggedId, targetId) => {
-                    quadrantCell.hoveredCardId = ""
-                    cellModel.dropOnCard(draggedId, targetId)
-                }
-            }
-
-            footer: Item {
-                id: endZone
-                objectName: "endZone"
-                width: list.width - 12
-                height: 50
-
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 12
-                    visible: endZoneDrop.containsDrag
-                    color: AppTheme.withAlpha(AppTheme.surfaceContainerHighest, 0.35)
-                    Text {
-                        anchors.centerIn: parent
-                        text: "拖拽至此添加"
-                        font.pixelSize: 13
-                        color: AppTheme.onSurfaceVariant
-                    }
-                }
-                DropArea {
-                    id: endZoneDrop
-                    anchors.fill: parent
-                    keys: ["orvelle/plan-event"]
-                    onEntered: quadrantCell.endZoneHovered = true
-                    onExited: quadrantCell.endZoneHovered = false
-                    onDropped: drop => {
-                        quadrantCell.endZoneHovered = false
-                        cellModel.dropOnEndZone(drop.source.eventId)
-                        drop.accept()
-                    }
-                }
-            }
-            // qmllint enable unqualified
         }
+        function restoreKeptContentY() {
+            contentY = clampedContentY(keptContentY)
+        }
+
+        function clampedContentY(y) {
+            return Math.max(originY - topMargin,
+                            Math.min(y, originY + contentHeight - height))
+        }
+
+        // While a carried card is held near the top or bottom of the list, the list scrolls.
+        Timer {
+            interval: 16
+            repeat: true
+            running: quadrantCell.draggedEventId !== ""
+            onTriggered: {
+                const held = list.mapFromItem(null, quadrantCell.dragScenePoint)
+                if (held.x < 0 || held.x > list.width)
+                    return
+                const next = list.clampedContentY(
+                               list.contentY + cellModel.edgeScrollStep(held.y, list.height))
+                if (next === list.contentY)
+                    return
+                list.contentY = next
+                quadrantCell.scrolledUnderDrag()
+            }
+        }
+
+        ScrollBar.vertical: ListScrollBar {
+            pinned: true
+        }
+
+        // qmllint: Qt 6.4 cannot create a ListView footer from a bound component, so this
+        // file stays unbound and the card and the end zone reach the cell by its id.
+        // qmllint disable unqualified
+        delegate: QuadrantEventCard {
+            id: card
+            width: ListView.view.width - 12
+            carried: quadrantCell.draggedEventId === card.eventId
+            insertionShown: quadrantCell.hoveredCardId === card.eventId
+            onDragStarted: (eventId, title, scenePoint) =>
+                           quadrantCell.dragStarted(eventId, title, scenePoint)
+            onDragMoved: scenePoint => quadrantCell.dragMoved(scenePoint)
+            onDragEnded: dropIt => quadrantCell.dragEnded(dropIt)
+            onEditRequested: eventId => quadrantCell.editRequested(eventId)
+            onDoneToggled: eventId => cellModel.toggleDone(eventId)
+            onDeleteRequested: eventId => quadrantCell.deleteRequested(eventId)
+            onActiveFocusChanged: if (activeFocus) list.keptFocusId = eventId
+            Component.onCompleted: {
+                if (list.activeFocus && list.keptFocusId === eventId)
+                    forceActiveFocus(Qt.TabFocusReason)
+            }
+            onDropHovered: (eventId, hovered) => {
+                if (hovered)
+                    quadrantCell.hoveredCardId = eventId
+                else if (quadrantCell.hoveredCardId === eventId)
+                    quadrantCell.hoveredCardId = ""
+            }
+            onEventDropped: (draggedId, targetId) => {
+                quadrantCell.hoveredCardId = ""
+                cellModel.dropOnCard(draggedId, targetId)
+            }
+        }
+
+        footer: Item {
+            id: endZone
+            objectName: "endZone"
+            width: list.width - 12
+            height: 50
+
+            Rectangle {
+                anchors.fill: parent
+                radius: 12
+                visible: endZoneDrop.containsDrag
+                color: AppTheme.withAlpha(AppTheme.surfaceContainerHighest, 0.35)
+                Text {
+                    anchors.centerIn: parent
+                    text: "拖拽至此添加"
+                    font.pixelSize: 13
+                    color: AppTheme.onSurfaceVariant
+                }
+            }
+            DropArea {
+                id: endZoneDrop
+                anchors.fill: parent
+                keys: ["orvelle/plan-event"]
+                onEntered: quadrantCell.endZoneHovered = true
+                onExited: quadrantCell.endZoneHovered = false
+                onDropped: drop => {
+                    quadrantCell.endZoneHovered = false
+                    cellModel.dropOnEndZone(drop.source.eventId)
+                    drop.accept()
+                }
+            }
+        }
+        // qmllint enable unqualified
     }
 
     EmptyHint {

@@ -1,6 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
-import QtQuick.Controls
 import Orvelle
 
 // One event of a quadrant cell. Press and hold for 500 ms to carry it; drop another event on
@@ -91,6 +89,28 @@ Item {
             card.dragEnded(false)
     }
 
+    // One line of detail under the title, behind its icon; absent when it has no text.
+    component DetailLine: Text {
+        property alias iconName: detailIcon.name
+        property alias iconY: detailIcon.y
+
+        // Its own choice, whether or not the card is on screen.
+        readonly property bool shown: text !== ""
+
+        width: parent.width
+        visible: shown
+        leftPadding: 20
+        font.pixelSize: 12
+        color: AppTheme.onSurfaceVariant
+
+        Icon {
+            id: detailIcon
+            y: (parent.height - height) / 2
+            size: 14
+            color: AppTheme.onSurfaceVariant
+        }
+    }
+
     Card {
         id: body
         width: parent.width
@@ -98,18 +118,28 @@ Item {
         radius: 16
         padding: 10
 
-        ColumnLayout {
+        // Laid out by hand rather than by a positioner, which would place the lines only at the
+        // next polish: the list needs each card's height when it makes the card.
+        Item {
             id: content
             width: parent.width
-            spacing: 4
+            implicitHeight: placeLine.shown ? placeLine.y + placeLine.height
+                                            : timeLine.shown ? timeLine.y + timeLine.height
+                                                             : titleRow.height
 
-            RowLayout {
-                Layout.fillWidth: true
-                spacing: 4
-                CheckBox {
+            // Box, title and pencil side by side, each centred on the row's height.
+            Item {
+                id: titleRow
+                width: parent.width
+                height: implicitHeight
+                implicitHeight: Math.max(doneBox.implicitHeight, titleText.implicitHeight,
+                                         editButton.implicitHeight)
+
+                TickBox {
+                    id: doneBox
                     objectName: "doneBox"
+                    anchors.verticalCenter: parent.verticalCenter
                     checked: card.done
-                    padding: 0
                     // The card's Space does this for the keyboard.
                     focusPolicy: Qt.NoFocus
                     Accessible.name: "完成「" + card.title + "」"
@@ -120,7 +150,11 @@ Item {
                 Text {
                     id: titleText
                     objectName: "cardTitle"
-                    Layout.fillWidth: true
+                    anchors.left: doneBox.right
+                    anchors.right: editButton.left
+                    anchors.leftMargin: 4
+                    anchors.rightMargin: 4
+                    anchors.verticalCenter: parent.verticalCenter
                     text: card.title
                     textFormat: Text.PlainText
                     font.pixelSize: 15
@@ -130,7 +164,10 @@ Item {
                     color: AppTheme.withAlpha(AppTheme.onSurface, card.done ? 0.4 : 0.9)
                 }
                 IconButton {
+                    id: editButton
                     objectName: "editButton"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
                     iconName: "edit"
                     iconSize: 18
                     implicitWidth: 32
@@ -140,41 +177,23 @@ Item {
                     onClicked: card.editRequested(card.eventId)
                 }
             }
-            RowLayout {
-                visible: card.timeText !== ""
-                Layout.fillWidth: true
-                spacing: 6
-                Icon {
-                    name: "schedule"
-                    size: 14
-                    color: AppTheme.onSurfaceVariant
-                    Layout.alignment: Qt.AlignTop
-                }
-                Text {
-                    Layout.fillWidth: true
-                    text: card.timeText
-                    font.pixelSize: 12
-                    color: AppTheme.onSurfaceVariant
-                }
+            DetailLine {
+                id: timeLine
+                objectName: "timeLine"
+                y: titleRow.height + 4
+                iconName: "schedule"
+                iconY: 0
+                text: card.timeText
             }
-            RowLayout {
-                visible: card.location !== ""
-                Layout.fillWidth: true
-                spacing: 6
-                Icon {
-                    name: "place"
-                    size: 14
-                    color: AppTheme.onSurfaceVariant
-                }
-                Text {
-                    Layout.fillWidth: true
-                    text: card.location
-                    textFormat: Text.PlainText
-                    font.pixelSize: 12
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
-                    color: AppTheme.onSurfaceVariant
-                }
+            DetailLine {
+                id: placeLine
+                objectName: "placeLine"
+                y: (timeLine.shown ? timeLine.y + timeLine.height : titleRow.height) + 4
+                iconName: "place"
+                text: card.location
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
             }
         }
     }

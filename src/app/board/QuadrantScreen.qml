@@ -53,10 +53,14 @@ Rectangle {
     }
 
     function showEditEventDialog(eventId) {
-        editDialog.openFor(eventId)
+        (editDialog.instance() as EventEditDialog).openFor(eventId)
+    }
+    function confirmDelete(eventId) {
+        (editDialog.instance() as EventEditDialog).confirmDelete(eventId)
     }
     function showDatePicker(selected) {
-        datePicker.openWith(selected, DayRanges.planFirst, DayRanges.planLast)
+        (datePicker.instance() as DatePickerDialog).openWith(selected, DayRanges.planFirst,
+                                                          DayRanges.planLast)
     }
 
     ColumnLayout {
@@ -88,24 +92,30 @@ Rectangle {
                     anchors.fill: parent
                     iconName: AppThemeModeNotifier.dark ? "dark_mode" : "light_mode"
                     toolTipText: "外观设置"
-                    onClicked: appearanceMenu.popup(appearanceButton, 0, appearanceButton.height)
+                    onClicked: (appearanceMenu.instance() as AppearanceMenu).popup(
+                                   appearanceButton, 0, appearanceButton.height)
                 }
-                AppearanceMenu {
+                PopupSlot {
                     id: appearanceMenu
+                    sourceComponent: AppearanceMenu {
+                        objectName: "appearanceMenu"
+                    }
                 }
             }
             IconButton {
+                objectName: "reminderButton"
                 iconName: "notifications_none"
                 toolTipText: "提醒设置"
-                onClicked: reminderDialog.open()
+                onClicked: (reminderDialog.instance() as ReminderSettingsDialog).open()
             }
             SyncButton {}
             LaunchAtLoginChip {}
             IconButton {
+                objectName: "addButton"
                 iconName: "add"
                 toolTipText: "添加事项"
                 shortcut: "addEvent"
-                onClicked: addDialog.open()
+                onClicked: (addDialog.instance() as AddEventDialog).open()
             }
             Item { Layout.fillWidth: true }
             IconButton {
@@ -151,7 +161,7 @@ Rectangle {
                     onDragMoved: scenePoint => screen.moveDrag(scenePoint)
                     onDragEnded: dropIt => screen.endDrag(dropIt)
                     onEditRequested: eventId => screen.showEditEventDialog(eventId)
-                    onDeleteRequested: eventId => editDialog.confirmDelete(eventId)
+                    onDeleteRequested: eventId => screen.confirmDelete(eventId)
                     onScrolledUnderDrag: screen.recheckDropTarget()
                     quadrant: modelData.quadrant
                     iconName: modelData.icon
@@ -195,20 +205,31 @@ Rectangle {
         }
     }
 
-    DatePickerDialog {
+    // Each made when first opened.
+    PopupSlot {
         id: datePicker
-        objectName: "datePicker"
-        onDatePicked: date => SelectedDateProvider.value = date
+        sourceComponent: DatePickerDialog {
+            objectName: "datePicker"
+            onDatePicked: date => SelectedDateProvider.value = date
+        }
     }
-    EventEditDialog {
+    PopupSlot {
         id: editDialog
-        objectName: "editDialog"
-        calendarForm: false
+        sourceComponent: EventEditDialog {
+            objectName: "editDialog"
+            calendarForm: false
+        }
     }
-    AddEventDialog {
+    PopupSlot {
         id: addDialog
+        sourceComponent: AddEventDialog {
+            objectName: "addDialog"
+        }
     }
-    ReminderSettingsDialog {
+    PopupSlot {
         id: reminderDialog
+        sourceComponent: ReminderSettingsDialog {
+            objectName: "reminderDialog"
+        }
     }
 }

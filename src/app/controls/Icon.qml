@@ -11,14 +11,9 @@ Text {
 
     readonly property bool known: CodePoints.glyph(name) !== ""
 
-    FontLoader {
-        id: iconFont
-        source: "file:///usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"
-    }
-
     text: CodePoints.glyph(name)
     color: AppTheme.onSurface
-    font.family: iconFont.status === FontLoader.Ready ? iconFont.font.family : "Material Icons"
+    font.family: IconFont.status === FontLoader.Ready ? IconFont.font.family : "Material Icons"
     font.pixelSize: size
     width: size
     height: size

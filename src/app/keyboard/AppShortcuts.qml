@@ -12,8 +12,9 @@ Item {
     required property int currentIndex
     // The quick-input bar, or null under the tabs without it.
     required property SmartInputBar inputBar
-    readonly property alias addDialog: addDialog
-    readonly property alias sheet: sheet
+    // Each made when first opened, null before.
+    readonly property AddEventDialog addDialog: addDialogSlot.item as AddEventDialog
+    readonly property ShortcutSheet sheet: sheetSlot.item as ShortcutSheet
     readonly property bool dayKeysEnabled: currentIndex <= 2
 
     signal tabRequested(int index)
@@ -24,6 +25,13 @@ Item {
             tabRequested(0)
         inputBar.activated = true
         inputBar.entry.forceActiveFocus(Qt.ShortcutFocusReason)
+    }
+
+    function openAddDialog() {
+        (addDialogSlot.instance() as AddEventDialog).open()
+    }
+    function openSheet() {
+        (sheetSlot.instance() as ShortcutSheet).open()
     }
 
     function stepDay(days) {
@@ -43,7 +51,7 @@ Item {
     }
     Shortcut {
         sequences: KeyboardShortcuts.sequences("addEvent")
-        onActivated: addDialog.open()
+        onActivated: shortcuts.openAddDialog()
     }
     Shortcut {
         sequences: KeyboardShortcuts.sequences("focusInput")
@@ -66,15 +74,19 @@ Item {
     }
     Shortcut {
         sequences: KeyboardShortcuts.sequences("shortcuts")
-        onActivated: sheet.open()
+        onActivated: shortcuts.openSheet()
     }
 
-    AddEventDialog {
-        id: addDialog
-        objectName: "shortcutAddDialog"
+    PopupSlot {
+        id: addDialogSlot
+        sourceComponent: AddEventDialog {
+            objectName: "shortcutAddDialog"
+        }
     }
-    ShortcutSheet {
-        id: sheet
-        objectName: "shortcutSheet"
+    PopupSlot {
+        id: sheetSlot
+        sourceComponent: ShortcutSheet {
+            objectName: "shortcutSheet"
+        }
     }
 }

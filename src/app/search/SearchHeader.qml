@@ -9,11 +9,16 @@ import Orvelle
 Rectangle {
     id: header
 
-    readonly property alias sheet: sheet
-    readonly property alias editDialog: editDialog
+    // Each made when first opened, null before.
+    readonly property SearchSheet sheet: sheetSlot.item as SearchSheet
+    readonly property EventEditDialog editDialog: editDialogSlot.item as EventEditDialog
 
     // The home view switches to the tab; the board is 0, the records tab 4.
     signal tabWanted(int index)
+
+    function openSheet() {
+        (sheetSlot.instance() as SearchSheet).open()
+    }
 
     implicitHeight: 52
     color: AppTheme.background
@@ -26,7 +31,7 @@ Rectangle {
         height: 36
         hoverEnabled: true
         Accessible.name: "搜索事项"
-        onClicked: sheet.open()
+        onClicked: header.openSheet()
 
         ToolTip.text: "搜索事项 (Ctrl+F)"
         ToolTip.visible: hovered
@@ -70,21 +75,26 @@ Rectangle {
     Shortcut {
         sequences: KeyboardShortcuts.sequences("search")
         context: Qt.ApplicationShortcut
-        onActivated: header.sheet.open()
+        onActivated: header.openSheet()
     }
 
-    SearchSheet {
-        id: sheet
-        objectName: "searchSheet"
-        onChosen: (eventId, day, completed) => {
-            SelectedDateProvider.value = day
-            header.tabWanted(completed ? 4 : 0)
-            editDialog.openFor(eventId)
+    PopupSlot {
+        id: sheetSlot
+        sourceComponent: SearchSheet {
+            objectName: "searchSheet"
+            onChosen: (eventId, day, completed) => {
+                SelectedDateProvider.value = day
+                header.tabWanted(completed ? 4 : 0)
+                const editor = editDialogSlot.instance() as EventEditDialog
+                editor.openFor(eventId)
+            }
         }
     }
 
-    EventEditDialog {
-        id: editDialog
-        objectName: "searchEditDialog"
+    PopupSlot {
+        id: editDialogSlot
+        sourceComponent: EventEditDialog {
+            objectName: "searchEditDialog"
+        }
     }
 }

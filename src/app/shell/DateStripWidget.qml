@@ -116,56 +116,52 @@ Rectangle {
             Accessible.selected: selected
             Accessible.onPressAction: SelectedDateProvider.value = Days.dayOf(slot.day)
 
-            Item {
-                id: box
+            Shadow {
+                anchors.fill: face
+                radius: 16
+                elevation: slot.selected ? 8 : 4
+                color: slot.selected ? slot.fill : AppTheme.shadow
+                strength: slot.selected ? 0.3 : 0.05
+            }
+            Rectangle {
+                id: face
                 anchors { fill: parent; leftMargin: 6; rightMargin: 6; topMargin: 8; bottomMargin: 8 }
-
-                Shadow {
-                    anchors.fill: parent
-                    radius: 16
-                    elevation: slot.selected ? 8 : 4
-                    color: slot.selected ? slot.fill : AppTheme.shadow
-                    strength: slot.selected ? 0.3 : 0.05
-                }
-                Rectangle {
-                    anchors.fill: parent
-                    radius: 16
-                    color: slot.fill
-                    border.width: slot.selected ? 0 : 1
-                    border.color: AppTheme.withAlpha(AppTheme.outline, AppTheme.dark ? 0.15 : 0.10)
-                }
-                Column {
-                    anchors.centerIn: parent
+                radius: 16
+                color: slot.fill
+                border.width: slot.selected ? 0 : 1
+                border.color: AppTheme.withAlpha(AppTheme.outline, AppTheme.dark ? 0.15 : 0.10)
+            }
+            Column {
+                anchors.centerIn: face
+                width: face.width
+                Text {
                     width: parent.width
-                    Text {
-                        width: parent.width
-                        horizontalAlignment: Text.AlignHCenter
-                        text: slot.weekday
-                        font.pixelSize: 12
-                        font.weight: slot.selected ? Font.DemiBold : Font.Normal
-                        color: slot.selected ? slot.ink : AppTheme.onSurfaceVariant
-                    }
-                    Item { width: 1; height: 4 }
-                    Text {
-                        width: parent.width
-                        horizontalAlignment: Text.AlignHCenter
-                        text: slot.dayNumber
-                        font.pixelSize: 20
-                        font.weight: Font.Bold
-                        color: slot.selected ? slot.ink : AppTheme.onSurface
-                    }
-                    Text {
-                        width: parent.width
-                        visible: days.showsMonthLabel(slot.day, slot.height, strip.textScale)
-                        topPadding: 2
-                        horizontalAlignment: Text.AlignHCenter
-                        text: slot.month
-                        font.pixelSize: 10
-                        font.weight: Font.Bold
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        color: slot.selected ? AppTheme.withAlpha(slot.ink, 0.8) : AppTheme.primary
-                    }
+                    horizontalAlignment: Text.AlignHCenter
+                    text: slot.weekday
+                    font.pixelSize: 12
+                    font.weight: slot.selected ? Font.DemiBold : Font.Normal
+                    color: slot.selected ? slot.ink : AppTheme.onSurfaceVariant
+                }
+                Text {
+                    width: parent.width
+                    topPadding: 4
+                    horizontalAlignment: Text.AlignHCenter
+                    text: slot.dayNumber
+                    font.pixelSize: 20
+                    font.weight: Font.Bold
+                    color: slot.selected ? slot.ink : AppTheme.onSurface
+                }
+                Text {
+                    width: parent.width
+                    visible: days.showsMonthLabel(slot.day, slot.height, strip.textScale)
+                    topPadding: 2
+                    horizontalAlignment: Text.AlignHCenter
+                    text: slot.month
+                    font.pixelSize: 10
+                    font.weight: Font.Bold
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: slot.selected ? AppTheme.withAlpha(slot.ink, 0.8) : AppTheme.primary
                 }
             }
 

@@ -83,7 +83,12 @@ Item {
         }
     }
 
-    UndoControls { y: tabFader.y; width: parent.width; height: tabFader.height }
+    UndoControls {
+        objectName: "undoControls"
+        y: tabFader.y
+        width: parent.width
+        height: tabFader.height
+    }
     AppShortcuts {
         objectName: "appShortcuts"
         currentIndex: home.currentIndex

@@ -8,15 +8,10 @@ IconButton {
     objectName: "syncButton"
     iconName: "sync"
     toolTipText: "同步"
-    onClicked: {
-        dialogSlot.active = true
-        const dialog = dialogSlot.item as SyncDialog
-        dialog.open()
-    }
+    onClicked: (dialogSlot.instance() as SyncDialog).open()
 
-    Loader {
+    PopupSlot {
         id: dialogSlot
-        active: false
         sourceComponent: SyncDialog {}
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Orvelle
 
@@ -6,7 +8,13 @@ import Orvelle
 Item {
     id: controls
 
-    readonly property alias snackBar: snackBar
+    // Made for the first change it names, null before.
+    readonly property SnackBarHost snackBar: snackBarSlot.item as SnackBarHost
+
+    function show(text, actionText, action) {
+        const bar = snackBarSlot.instance() as SnackBarHost
+        bar.show(text, bar.standardDuration, actionText, action)
+    }
 
     Shortcut {
         sequences: ["Ctrl+Z"]
@@ -23,22 +31,24 @@ Item {
     Connections {
         target: PlanHistory
         function onRecorded(text) {
-            snackBar.show(text, snackBar.standardDuration, "撤销", () => PlanHistory.undo())
+            controls.show(text, "撤销", () => PlanHistory.undo())
         }
         function onUndone(text) {
-            snackBar.show("已撤销", snackBar.standardDuration, "重做", () => PlanHistory.redo())
+            controls.show("已撤销", "重做", () => PlanHistory.redo())
         }
         function onRedone(text) {
-            snackBar.show("已重做", snackBar.standardDuration, "撤销", () => PlanHistory.undo())
+            controls.show("已重做", "撤销", () => PlanHistory.undo())
         }
         function onRefused(title, undoing) {
-            snackBar.show((undoing ? "无法撤销" : "无法重做") + "：「" + title + "」已在别处更改（如同步）",
-                          snackBar.standardDuration)
+            controls.show((undoing ? "无法撤销" : "无法重做") + "：「" + title + "」已在别处更改（如同步）")
         }
     }
 
-    SnackBarHost {
-        id: snackBar
-        objectName: "undoSnackBar"
+    PopupSlot {
+        id: snackBarSlot
+        sourceComponent: SnackBarHost {
+            objectName: "undoSnackBar"
+            area: controls
+        }
     }
 }

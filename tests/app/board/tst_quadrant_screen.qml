@@ -206,8 +206,8 @@ Item {
             QmlTestFixture.addEvent({ title: "改我", isImportant: true, isUrgent: true })
             QmlTestFixture.addEvent({ title: "别的", isImportant: false, isUrgent: false })
             show()
-            const dialog = findChild(screen, "editDialog")
             mouseClick(findChild(cardOf("改我"), "editButton"))
+            const dialog = findChild(screen, "editDialog")
             tryVerify(() => dialog.opened)
             compare(dialog.model.title, "改我")
             dialog.close()
@@ -217,6 +217,41 @@ Item {
             compare(dialog.model.title, "别的")
             dialog.close()
             tryVerify(() => !dialog.visible)
+        }
+
+        // Under the title, a line for the time and one for the place, each only when there is
+        // one; a countdown's time takes two lines.
+        function test_cardsShowTheDetailsTheyHave_data() {
+            return [
+                { tag: "time and place", time: true, place: "三楼",
+                  fields: { startTime: new Date(2025, 2, 10, 9, 0), endTime: new Date(2025, 2, 10, 10, 0),
+                            location: "三楼" } },
+                { tag: "place only, as plain text", time: false, place: "<b>楼</b>",
+                  fields: { location: "<b>楼</b>" } },
+                { tag: "countdown", time: true, place: "",
+                  fields: { isCountdown: true, deadline: new Date(2025, 2, 20, 18, 0) } },
+                { tag: "neither", time: false, place: "", fields: {} }
+            ]
+        }
+
+        function test_cardsShowTheDetailsTheyHave(data) {
+            QmlTestFixture.addEvent(Object.assign({ title: "细节", isImportant: true, isUrgent: true },
+                                                  data.fields))
+            QmlTestFixture.addEvent({ title: "空白", isImportant: true, isUrgent: true })
+            show()
+            const card = cardOf("细节")
+            const time = findChild(card, "timeLine")
+            const place = findChild(card, "placeLine")
+            compare(place.visible, data.place !== "")
+            compare(place.text, data.place)
+            compare(place.textFormat, Text.PlainText)
+            compare(time.visible, data.time)
+            // Each line shown adds its height; a card without details is as tall as its title row.
+            const shown = [time, place].filter(line => line.visible)
+            const extra = shown.reduce((sum, line) => sum + line.height + 4, 0)
+            compare(card.height - cardOf("空白").height, extra)
+            if (data.fields.isCountdown)
+                compare(time.lineCount, 2)
         }
 
         function test_tickingAHabitMarksOnlyTheSelectedDay() {

@@ -63,14 +63,15 @@ Item {
 
         function test_dialogsNameTheirControls_data() {
             return [
-                { tag: "add", dialog: () => findChild(home, "appShortcuts").addDialog },
-                { tag: "shortcut sheet", dialog: () => findChild(home, "appShortcuts").sheet }
+                { tag: "add", open: shortcuts => shortcuts.openAddDialog(), dialog: "addDialog" },
+                { tag: "shortcut sheet", open: shortcuts => shortcuts.openSheet(), dialog: "sheet" }
             ]
         }
 
         function test_dialogsNameTheirControls(data) {
-            const dialog = data.dialog()
-            dialog.open()
+            const shortcuts = findChild(home, "appShortcuts")
+            data.open(shortcuts)
+            const dialog = shortcuts[data.dialog]
             tryVerify(() => dialog.opened)
             compare(unnamed(), [])
             dialog.close()

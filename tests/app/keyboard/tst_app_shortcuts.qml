@@ -65,8 +65,8 @@ Item {
         }
 
         function test_ctrlNAddsATaskByKeysAlone() {
-            const dialog = shortcuts().addDialog
             keyClick(Qt.Key_N, Qt.ControlModifier)
+            const dialog = shortcuts().addDialog
             tryVerify(() => dialog.opened)
             const title = findChild(dialog.contentItem, "titleField")
             verify(title.activeFocus)
@@ -140,8 +140,8 @@ Item {
         }
 
         function test_theSheetOpensByF1OrCtrlSlashAndListsTheTable(data) {
-            const sheet = shortcuts().sheet
             keyClick(data.key, data.modifiers)
+            const sheet = shortcuts().sheet
             tryVerify(() => sheet.opened)
             compare(sheet.title, "键盘快捷键")
             const texts = []

@@ -142,7 +142,7 @@ Item {
             tryVerify(() => !sheet.visible)
             compare(home.currentIndex, 0)
             compare(SelectedDateProvider.value.getDate(), 10)
-            verify(!header(home).editDialog.opened)
+            verify(!header(home).editDialog?.opened)
         }
     }
 }

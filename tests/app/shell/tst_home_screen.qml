@@ -57,6 +57,45 @@ Item {
             compare(today.getHours(), 0)
         }
 
+        // The first frame carries no dialog, menu, sheet or undo snack bar: each is made when
+        // first opened and kept for the next time.
+        function test_popupsAreMadeWhenFirstOpened_data() {
+            return [
+                { tag: "search, Ctrl+F", key: Qt.Key_F, modifiers: Qt.ControlModifier, name: "searchSheet" },
+                { tag: "add, Ctrl+N", key: Qt.Key_N, modifiers: Qt.ControlModifier, name: "shortcutAddDialog" },
+                { tag: "shortcut sheet, F1", key: Qt.Key_F1, modifiers: Qt.NoModifier, name: "shortcutSheet" },
+                { tag: "add button", button: "addButton", name: "addDialog" },
+                { tag: "reminder button", button: "reminderButton", name: "reminderDialog" },
+                { tag: "appearance button", button: "appearanceButton", name: "appearanceMenu" },
+                { tag: "calendar button", button: "calendarButton", name: "datePicker" }
+            ]
+        }
+
+        function test_popupsAreMadeWhenFirstOpened(data) {
+            const home = createHome()
+            waitForRendering(home)
+            compare(QmlTestFixture.popupCount(home), 0)
+            compare(findChild(home, "undoSnackBar"), null)
+            const open = () => {
+                if (data.button)
+                    mouseClick(findChild(home, data.button))
+                else
+                    keyClick(data.key, data.modifiers)
+            }
+            open()
+            const popup = findChild(home, data.name)
+            verify(popup)
+            tryVerify(() => popup.opened)
+            verify(QmlTestFixture.popupCount(home) > 0)
+            popup.close()
+            tryVerify(() => !popup.visible)
+            open()
+            tryVerify(() => popup.opened)
+            compare(findChild(home, data.name), popup)
+            popup.close()
+            tryVerify(() => !popup.visible)
+        }
+
         function test_eachTabShowsItsViewMadeAnew() {
             const home = createHome()
             const names = ["QuadrantScreen", "CalendarScreen", "TimelineScreen", "AIPlanningScreen", "DatabaseScreen"]
@@ -133,10 +172,16 @@ Item {
             const home = createHome()
             chooseTab(home, data.tab)
             const view = findChild(home, "tabContent").currentItem
-            const host = data.host ? view.snackBar ?? findChild(view, data.host)
-                                   : findChild(home, "undoSnackBar")
+            let host = null
+            if (data.host) {
+                host = view.snackBar ?? findChild(view, data.host)
+                host.show("已删除「开会」", host.standardDuration, "撤销", () => {})
+            } else {
+                const undo = findChild(home, "undoControls")
+                undo.show("已删除「开会」", "撤销", () => {})
+                host = undo.snackBar
+            }
             verify(host)
-            host.show("已删除「开会」", host.standardDuration, "撤销", () => {})
             const below = [findChild(home, "tab_0"), findChild(home, "inputBarSlot"),
                            findChild(view, "messageInput")].filter(item => item && item.visible)
             verify(below.length >= (data.tab === 4 ? 1 : 2))

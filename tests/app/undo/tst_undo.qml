@@ -47,7 +47,7 @@ Item {
         function init() {
             QmlTestFixture.now = new Date(2025, 2, 10, 9, 30)
             QmlTestFixture.reset()
-            bar.hide()
+            bar?.hide()
         }
 
         function show() {
@@ -104,8 +104,8 @@ Item {
                                                  endTime: new Date(2025, 2, 10, 15, 30) })
             show()
             const stored = QmlTestFixture.event(id)
-            const dialog = findChild(screen, "editDialog")
             mouseClick(findChild(cardOf("开会"), "editButton"))
+            const dialog = findChild(screen, "editDialog")
             tryVerify(() => dialog.opened)
             mouseClick(findChild(dialog.footer, "deleteButton"))
             tryVerify(() => dialog.deleteConfirmation.opened)
@@ -194,7 +194,7 @@ Item {
             verify(!QmlTestFixture.event(id).isCompleted)
             compare(records.snackBar.text, "已还原到任务列表")
             compare(records.snackBar.actionText, "撤销")
-            verify(!bar.showing, "named once, by the view")
+            verify(!bar?.showing, "named once, by the view")
 
             const action = findChild(records.snackBar, "snackBarAction")
             tryVerify(() => action.visible)
