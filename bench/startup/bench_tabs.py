@@ -67,14 +67,22 @@ def point(step, width, height):
     return width // 2 + n * DAY_WIDTH, DAY_ROW_Y
 
 
-def longest_gap(app, since, quiet):
-    """The longest time without a frame from `since` until none came for `quiet` seconds; 0
-    when nothing moved (a list that fits the window)."""
-    frames = app.settle(since, quiet)
-    if not frames:
-        return 0.0
-    frames = [since] + frames
-    return max(b - a for a, b in zip(frames, frames[1:]))
+def longest_stall(app, since, quiet, busy_since=None):
+    """Over the frames after `since` until none came for `quiet` seconds (and from `since`
+    itself, when its App.busy_time() is given): the longest gap between frames and the longest
+    stall, which counts of each gap only the time the app ran or waited for a processor. A
+    window with nothing to change draws nothing, so a lone frame that comes late (the
+    timeline's line of the current time moving on at the minute) ends a gap in which the app
+    idled: a long gap, but no stall. In seconds; both 0 when nothing moved."""
+    app.settle(since, quiet)
+    frames = app.busy_frames_after(since)
+    if busy_since is not None and frames:
+        frames.insert(0, (since, busy_since))
+    gaps = [(b - a, min(b - a, max(0.0, busy_b - busy_a)))
+            for (a, busy_a), (b, busy_b) in zip(frames, frames[1:])]
+    if not gaps:
+        return 0.0, 0.0
+    return max(stall for _, stall in gaps), max(gap for gap, _ in gaps)
 
 
 def click(app, env, wid, x, y):
@@ -88,8 +96,9 @@ def click(app, env, wid, x, y):
 
 
 def scroll(app, env, wid, width, height, quiet, scrolls):
-    """Per list: the longest gap between frames, in milliseconds, from the first turn of the
-    wheel down and back up until the window is still."""
+    """Per list: the longest stall and the longest gap between frames (longest_stall), in
+    milliseconds, from the first turn of the wheel down and back up until the window is
+    still."""
     results = []
     for _, clicks, turns in scrolls:
         for step in clicks:
@@ -97,18 +106,18 @@ def scroll(app, env, wid, width, height, quiet, scrolls):
             app.settle(click(app, env, wid, *point(step, width, height)), quiet)
         xdotool(env, "mousemove", "--window", wid, str(width // 2), str(height // 2))
         app.settle(time.monotonic(), 0.5)
-        started = time.monotonic()
+        started, busy = time.monotonic(), app.busy_time()
         for button in ("5", "4"):  # down, then up again
             xdotool(env, "click", "--repeat", str(turns), "--delay",
                     str(WHEEL_DELAY_MS), button)
-        results.append(longest_gap(app, started, quiet) * 1000)
+        results.append(tuple(t * 1000 for t in longest_stall(app, started, quiet, busy)))
     return results
 
 
 def run_once(program, env, quiet, steps, scrolls):
-    """Per step: milliseconds from the click to the next frame, and the longest gap between the
-    frames that follow until none came for `quiet` seconds; then per list, the longest gap while
-    it scrolls."""
+    """Per step: milliseconds from the click to the next frame, and the longest stall and gap
+    between the frames that follow until none came for `quiet` seconds; then per list, the
+    longest stall and gap while it scrolls."""
     app = App(program, env)
     try:
         app.settle(app.first_content_frame(timeout=300), quiet)
@@ -117,9 +126,8 @@ def run_once(program, env, quiet, steps, scrolls):
         for _, step in steps:
             clicked = click(app, env, wid, *point(step, width, height))
             first = app.first_frame_after(clicked, timeout=300)
-            frames = [first] + app.settle(first, quiet)
-            stall = max((b - a for a, b in zip(frames, frames[1:])), default=0.0)
-            results.append(((first - clicked) * 1000, stall * 1000))
+            stall, gap = longest_stall(app, clicked, quiet)
+            results.append(((first - clicked) * 1000, stall * 1000, gap * 1000))
         return results, scroll(app, env, wid, width, height, quiet, scrolls)
     finally:
         app.close()
@@ -154,9 +162,10 @@ def main():
                 runs[name].append(clicked)
                 scrolled[name].append(stalls)
                 print(f"run {run + 1}/{args.runs} {name}: " +
-                      ", ".join(f"{s[0]} {r[0]:.0f} ms ({r[1]:.0f} ms)"
+                      ", ".join(f"{s[0]} {r[0]:.0f} ms (stall {r[1]:.0f}, gap {r[2]:.0f} ms)"
                                 for s, r in zip(steps, clicked)) + "; " +
-                      ", ".join(f"{s[0]} {g:.0f} ms" for s, g in zip(scrolls, stalls)),
+                      ", ".join(f"{s[0]} stall {g[0]:.0f} ms, gap {g[1]:.0f} ms"
+                                for s, g in zip(scrolls, stalls)),
                       file=sys.stderr, flush=True)
     finally:
         desktop.close()
@@ -165,7 +174,7 @@ def main():
     header = ("| " + " | ".join(PLANS[name][2] for name in args.plans) + " |\n|---|" +
               "---|" * len(args.plans))
     if steps:
-        print(f"Click to next frame (longest gap between frames after it), median of "
+        print(f"Click to next frame (longest stall between frames after it), median of "
               f"{args.runs}\n")
         print("| step " + header)
     for i, (label, _) in enumerate(steps):
@@ -175,12 +184,13 @@ def main():
 
     if scrolls:
         print(f"\nWheel scrolling down and up (turns each way in brackets, {WHEEL_DELAY_MS} ms "
-              f"apart): longest gap between frames, median of {args.runs} (the longest of any "
-              f"run)\n")
+              f"apart): longest stall between frames, median of {args.runs} (the longest stall "
+              f"and the longest gap of any run)\n")
         print("| list " + header)
     for i, (label, _, turns) in enumerate(scrolls):
-        cells = [f"{med(r[i] for r in scrolled[name]):.0f} ms "
-                 f"({max(r[i] for r in scrolled[name]):.0f} ms)" for name in args.plans]
+        cells = [f"{med(r[i][0] for r in scrolled[name]):.0f} ms "
+                 f"({max(r[i][0] for r in scrolled[name]):.0f} ms, "
+                 f"{max(r[i][1] for r in scrolled[name]):.0f} ms)" for name in args.plans]
         print(f"| {label} ({turns}) | " + " | ".join(cells) + " |")
 
 
