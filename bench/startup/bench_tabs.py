@@ -36,7 +36,7 @@ STEPS = [
 
 # What is scrolled, after which clicks, by how many turns of the wheel each way: the wheel turns
 # over the middle of the window. The timeline's 24 hours end after about a dozen turns, and turns
-# past an end draw nothing, which would count as a gap; so it gets fewer.
+# past an end draw nothing and measure nothing; so it gets fewer.
 SCROLLS = [
     ("timeline", [("tab", 2)], 8),
     ("completed tasks", [("tab", 4), ("inner", 0)], 40),
