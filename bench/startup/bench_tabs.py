@@ -70,10 +70,11 @@ def point(step, width, height):
 def longest_stall(app, since, quiet, busy_since=None):
     """Over the frames after `since` until none came for `quiet` seconds (and from `since`
     itself, when its App.busy_time() is given): the longest gap between frames and the longest
-    stall, which counts of each gap only the time the app ran or waited for a processor. A
-    window with nothing to change draws nothing, so a lone frame that comes late (the
-    timeline's line of the current time moving on at the minute) ends a gap in which the app
-    idled: a long gap, but no stall. In seconds; both 0 when nothing moved."""
+    stall, which counts of each gap only the time the app's threads ran. A window with nothing
+    to change draws nothing, so a lone frame that comes late (the timeline's line of the
+    current time moving on at the minute) ends a gap in which the app idled: a long gap, but no
+    stall. Nor is the time other processes kept it from a processor. In seconds; both 0 when
+    nothing moved."""
     app.settle(since, quiet)
     frames = app.busy_frames_after(since)
     if busy_since is not None and frames:

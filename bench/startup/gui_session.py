@@ -22,9 +22,9 @@ CONTENT_FRAME_LINE = re.compile(rb"ms  first frame$")
 
 
 def busy_time(pid):
-    """Seconds that the process's threads have run or waited for a processor so far (the
-    kernel's schedstat, summed over them). It stands still while the process idles, waiting for
-    events, however long no frame comes."""
+    """Seconds that the process's threads have run so far (the kernel's schedstat, summed over
+    them). It stands still while the process idles, waiting for events, however long no frame
+    comes, and while other processes on a busy machine keep it waiting for a processor."""
     tasks = f"/proc/{pid}/task"
     total = 0
     try:
@@ -34,10 +34,10 @@ def busy_time(pid):
     for tid in threads:
         try:
             with open(f"{tasks}/{tid}/schedstat") as f:
-                run, wait = f.read().split()[:2]
+                run = int(f.read().split()[0])
         except (FileNotFoundError, ProcessLookupError):  # the thread has ended
             continue
-        total += int(run) + int(wait)
+        total += run
     return total / 1e9
 
 
