@@ -21,6 +21,26 @@ FRAME_LINE = re.compile(rb"frame rendered", re.IGNORECASE)
 CONTENT_FRAME_LINE = re.compile(rb"ms  first frame$")
 
 
+def busy_time(pid):
+    """Seconds that the process's threads have run so far (the kernel's schedstat, summed over
+    them). It stands still while the process idles, waiting for events, however long no frame
+    comes, and while other processes on a busy machine keep it waiting for a processor."""
+    tasks = f"/proc/{pid}/task"
+    total = 0
+    try:
+        threads = os.listdir(tasks)
+    except FileNotFoundError:
+        return 0.0
+    for tid in threads:
+        try:
+            with open(f"{tasks}/{tid}/schedstat") as f:
+                run = int(f.read().split()[0])
+        except (FileNotFoundError, ProcessLookupError):  # the thread has ended
+            continue
+        total += run
+    return total / 1e9
+
+
 def wait_for(condition, timeout, what):
     deadline = time.monotonic() + timeout
     while not condition():
@@ -141,14 +161,15 @@ class Desktop:
 
 class App:
     """A GUI program started with the render loop's timing log and its start-up trace on; frames
-    holds the moment each "frame rendered" line reached this process (time.monotonic()),
-    content_frame the moment of its first frame with content, log every other line of its
-    console."""
+    holds the moment each "frame rendered" line reached this process (time.monotonic()) and
+    busy the program's busy_time() at that moment, content_frame the moment of its first frame
+    with content, log every other line of its console."""
 
     def __init__(self, program, env):
         rules = ["qt.scenegraph.time.renderloop=true", "orvelle.startup.debug=true"]
         env = dict(env, QT_LOGGING_RULES=";".join(rules))
         self.frames = []
+        self.busy = []
         self.content_frame = None
         self.log = []
         self._lock = threading.Lock()
@@ -164,6 +185,7 @@ class App:
             with self._lock:
                 if FRAME_LINE.search(line):
                     self.frames.append(now)
+                    self.busy.append(self.busy_time())
                     continue
                 if self.content_frame is None and CONTENT_FRAME_LINE.search(line.rstrip()):
                     self.content_frame = now
@@ -172,6 +194,14 @@ class App:
     def frames_after(self, t):
         with self._lock:
             return [f for f in self.frames if f > t]
+
+    def busy_frames_after(self, t):
+        """The frames after t, each with the program's busy_time() when it came."""
+        with self._lock:
+            return [(f, b) for f, b in zip(self.frames, self.busy) if f > t]
+
+    def busy_time(self):
+        return busy_time(self.proc.pid)
 
     def _running(self):
         if self.proc.poll() is not None:
