@@ -11,14 +11,11 @@ Text {
 
     readonly property bool known: CodePoints.glyph(name) !== ""
 
-    FontLoader {
-        id: iconFont
-        source: "file:///usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"
-    }
-
     text: CodePoints.glyph(name)
     color: AppTheme.onSurface
-    font.family: iconFont.status === FontLoader.Ready ? iconFont.font.family : "Material Icons"
+    // Added at start-up (useInterfaceFont): a font loaded here, once the window exists, would
+    // make the window lay all its text out again.
+    font.family: "Material Icons"
     font.pixelSize: size
     width: size
     height: size
