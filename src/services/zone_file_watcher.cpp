@@ -14,7 +14,10 @@ QByteArray contentOf(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return file.read(kMaxZoneFileBytes);
+    QByteArray content = file.read(kMaxZoneFileBytes);
+    // read() sizes its buffer for the most it may read, and the content is kept for the run.
+    content.squeeze();
+    return content;
 }
 
 } // namespace

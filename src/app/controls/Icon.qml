@@ -13,7 +13,9 @@ Text {
 
     text: CodePoints.glyph(name)
     color: AppTheme.onSurface
-    font.family: IconFont.status === FontLoader.Ready ? IconFont.font.family : "Material Icons"
+    // Added at start-up (useInterfaceFont): a font loaded here, once the window exists, would
+    // make the window lay all its text out again.
+    font.family: "Material Icons"
     font.pixelSize: size
     width: size
     height: size

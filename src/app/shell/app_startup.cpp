@@ -5,6 +5,7 @@
 #include "command_line.h"
 #include "first_frame_mark.h"
 #include "interface_font.h"
+#include "lean_rendering.h"
 #include "models/local_zone.h"
 #include "providers/app_boxes.h"
 #include "providers/local_zone_notifier.h"
@@ -99,6 +100,7 @@ int runOrvelle(int argc, char** argv, const AppCommandLine& commandLine)
     installToolkitTranslations(app);
     QQuickStyle::setStyle(QStringLiteral("Material"));
     useInterfaceFont();
+    useLeanRendering();
     startuptrace::mark("application");
 
     const QString documents = appDocumentsDirectory();

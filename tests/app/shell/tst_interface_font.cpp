@@ -1,10 +1,19 @@
 #include "app/shell/interface_font.h"
 
+#include <QFontInfo>
 #include <QGlyphRun>
 #include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QRawFont>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextLayout>
+#include <QtQml/QQmlExtensionPlugin>
+
+#include <memory>
+
+Q_IMPORT_QML_PLUGIN(OrvellePlugin)
 
 namespace {
 
@@ -47,6 +56,32 @@ private slots:
         bold.setBold(true);
         QGuiApplication::setFont(bold);
         QCOMPARE(familiesDrawing(text), QStringList{QStringLiteral("Noto Sans CJK SC")});
+    }
+
+    // Icons in a window draw from the icon font without adding a font once the window exists,
+    // which would make the window lay all its text out again.
+    void iconsNeedNoFontAddedAfterStartUp()
+    {
+        useInterfaceFont();
+        QSignalSpy fontsAdded(qGuiApp, &QGuiApplication::fontDatabaseChanged);
+        QQmlEngine engine;
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        QQmlComponent component(&engine);
+        component.setData(
+            "import QtQuick\nimport Orvelle\n"
+            "Window { property Icon icon: shown; Icon { id: shown; name: \"edit\" } }\n",
+            QUrl());
+        const std::unique_ptr<QObject> window(component.create());
+        QVERIFY2(window, qPrintable(component.errorString()));
+        QCoreApplication::processEvents();
+        QCOMPARE(fontsAdded.count(), 0);
+
+        const auto* icon = window->property("icon").value<QObject*>();
+        const QFont font = icon->property("font").value<QFont>();
+        QCOMPARE(QFontInfo(font).family(), QStringLiteral("Material Icons"));
+        const QString glyph = icon->property("text").toString();
+        QVERIFY(!glyph.isEmpty());
+        QVERIFY(QRawFont::fromFont(font).supportsCharacter(glyph.at(0)));
     }
 };
 
