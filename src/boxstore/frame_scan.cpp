@@ -1,7 +1,9 @@
 #include "box_snapshot.h"
+#include "read_cache.h"
 #include "type_adapter.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace box {
@@ -81,9 +83,14 @@ FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters)
         FrameSpan span;
     };
     std::vector<Scanned> scanned;
+    // Taken while a frame's key is fresh in the cache: later, its text lies anywhere on the heap.
+    std::vector<KeyOrder> order;
     const char* data = fileBytes.data();
     const qint64 size = fileBytes.size();
-    scanned.reserve(countFrames(data, size));
+    const size_t frameCount = countFrames(data, size);
+    scanned.reserve(frameCount);
+    order.reserve(frameCount);
+    const auto cache = std::make_unique<ReadCache>();
     qint64 pos = 0;
     while (pos < size) {
         const qint64 left = size - pos;
@@ -114,19 +121,16 @@ FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters)
         }
         DecodedFrame frame;
         QString reason;
-        if (!decodeFrame(data + pos, length, adapters, frame, reason)) {
+        if (!decodeFrame(data + pos, length, adapters, frame, reason, cache.get())) {
             scan.undecodable = FrameProblem{pos, reason};
             break;
         }
+        order.push_back(keyOrder(frame, quint32(scanned.size())));
         scanned.push_back({std::move(frame), FrameSpan{pos, length}});
         ++scan.frames;
         pos += length;
         scan.goodLength = pos;
     }
-    std::vector<KeyOrder> order;
-    order.reserve(scanned.size());
-    for (size_t i = 0; i < scanned.size(); ++i)
-        order.push_back(keyOrder(scanned[i].frame, quint32(i)));
     const auto text = [&scanned](const KeyOrder& o) -> const QString& {
         return scanned[o.frame].frame.key.text();
     };
