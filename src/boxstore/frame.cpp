@@ -20,7 +20,7 @@ void putUint32(char* p, quint32 v)
 } // namespace
 
 bool decodeFrame(const char* frame, qint64 length, const AdapterRegistry& adapters,
-                 DecodedFrame& out, QString& reason, ReadCache* cache)
+                 DecodedFrame& out, QString& reason, TextCache* cache)
 {
     // The reader sees the frame without its checksum, so no count can reach past the frame.
     ValueReader reader(frame, length - 4, &adapters);

@@ -1,5 +1,5 @@
 #include "box_snapshot.h"
-#include "read_cache.h"
+#include "text_cache.h"
 #include "type_adapter.h"
 
 #include <algorithm>
@@ -58,17 +58,13 @@ void prefetch(const void* p, size_t size)
         __builtin_prefetch(static_cast<const char*>(p) + line);
 }
 
-// Frames in the file, counted by their lengths alone, so the list of frames is allocated once.
-size_t countFrames(const char* data, qint64 size)
+// Room for the frames of a file of `size` bytes, reserved once. Counting them would take a pass
+// that waits on memory at every frame; one frame per 128 bytes is more than plan events ever have
+// (about 200 bytes each), and room never filled is address space only.
+size_t expectedFrames(qint64 size)
 {
-    size_t frames = 0;
-    for (qint64 pos = 0; size - pos >= 4; ++frames) {
-        const qint64 length = uint32At(data + pos);
-        if (length < kFrameOverhead || length > size - pos)
-            break;
-        pos += length;
-    }
-    return frames;
+    constexpr qint64 kSmallFrame = 128;
+    return size_t(size / kSmallFrame + 1);
 }
 
 } // namespace
@@ -87,10 +83,10 @@ FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters)
     std::vector<KeyOrder> order;
     const char* data = fileBytes.data();
     const qint64 size = fileBytes.size();
-    const size_t frameCount = countFrames(data, size);
+    const size_t frameCount = expectedFrames(size);
     scanned.reserve(frameCount);
     order.reserve(frameCount);
-    const auto cache = std::make_unique<ReadCache>();
+    const auto cache = std::make_unique<TextCache>();
     qint64 pos = 0;
     while (pos < size) {
         const qint64 left = size - pos;
@@ -167,10 +163,16 @@ FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters)
     }
     scan.entries.reserve(live.size());
     scan.liveFrames.reserve(live.size());
+    // Two steps ahead: a frame, and once it has arrived the header of its key's text, whose
+    // reference count the copy of the key raises (it ends right before the characters).
     constexpr size_t kAhead = 8;
     for (size_t j = 0; j < live.size(); ++j) {
+        if (j + 2 * kAhead < live.size())
+            prefetch(&scanned[live[j + 2 * kAhead]], sizeof(Scanned));
         if (j + kAhead < live.size())
-            prefetch(&scanned[live[j + kAhead]], sizeof(Scanned));
+            __builtin_prefetch(reinterpret_cast<const char*>(
+                                   scanned[live[j + kAhead]].frame.key.text().constData()) -
+                               1);
         Scanned& last = scanned[live[j]];
         scan.liveFrames.appendInOrder(last.frame.key, last.span);
         scan.entries.appendInOrder(std::move(last.frame.key), std::move(last.frame.value));

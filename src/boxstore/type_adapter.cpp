@@ -1,6 +1,6 @@
 #include "type_adapter.h"
 
-#include "read_cache.h"
+#include "text_cache.h"
 
 #include <QHash>
 #include <QStringDecoder>
@@ -272,13 +272,7 @@ QDateTime ValueReader::readDateTimePayload(Value::Kind kind)
         fail(QStringLiteral("date-time out of range"));
         return {};
     }
-    const qint64 milliseconds = qint64(ms);
-    if (const QDateTime* known = m_cache ? m_cache->dateTime(milliseconds, spec) : nullptr)
-        return *known;
-    QDateTime dateTime = QDateTime::fromMSecsSinceEpoch(milliseconds, spec);
-    if (m_cache)
-        m_cache->keepDateTime(milliseconds, spec, dateTime);
-    return dateTime;
+    return QDateTime::fromMSecsSinceEpoch(qint64(ms), spec);
 }
 
 qsizetype ValueReader::readListCount()

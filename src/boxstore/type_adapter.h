@@ -13,7 +13,7 @@
 namespace box {
 
 class AdapterRegistry;
-class ReadCache;
+class TextCache;
 
 // The date-times a box file holds: instants up to 100 000 000 days either side of the epoch.
 constexpr qint64 kMaxDateTimeMilliseconds = 8'640'000'000'000'000;
@@ -112,9 +112,9 @@ public:
         m_sharedText = text;
     }
 
-    // Texts and date-times found in `cache` are shared instead of decoded again, and the ones
-    // decoded are kept there; the cache must outlive the reader.
-    void useCache(ReadCache* cache) { m_cache = cache; }
+    // Texts found in `cache` are shared instead of decoded again, and the ones decoded are kept
+    // there; the cache must outlive the reader.
+    void useCache(TextCache* cache) { m_cache = cache; }
 
     // For adapters that read their fields straight into their own record instead of building
     // values: the parts of readValue(), charged and checked as it charges and checks them.
@@ -167,7 +167,7 @@ private:
     qsizetype m_memoryLeft;
     QByteArrayView m_sharedUtf8;
     QString m_sharedText;
-    ReadCache* m_cache = nullptr;
+    TextCache* m_cache = nullptr;
 };
 
 // Writes and reads one application type, registered under a type id n (written as 32 + n).
