@@ -2,8 +2,6 @@
 
 #include "type_adapter.h"
 
-#include <QStringDecoder>
-
 #include <zlib.h>
 
 namespace box {
@@ -22,10 +20,11 @@ void putUint32(char* p, quint32 v)
 } // namespace
 
 bool decodeFrame(const char* frame, qint64 length, const AdapterRegistry& adapters,
-                 DecodedFrame& out, QString& reason)
+                 DecodedFrame& out, QString& reason, TextCache* cache)
 {
     // The reader sees the frame without its checksum, so no count can reach past the frame.
     ValueReader reader(frame, length - 4, &adapters);
+    reader.useCache(cache);
     reader.readUint32();
     const quint8 keyType = reader.readByte();
     if (keyType == kIntegerKey) {
@@ -37,10 +36,9 @@ bool decodeFrame(const char* frame, qint64 length, const AdapterRegistry& adapte
             return false;
         }
         if (reader.ok()) {
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
             const QByteArrayView utf8(frame + reader.position(), size);
-            const QString text = decoder.decode(utf8);
-            if (decoder.hasError()) {
+            QString text;
+            if (!decodeUtf8(utf8, text)) {
                 reason = QStringLiteral("text key is not valid UTF-8");
                 return false;
             }

@@ -11,6 +11,7 @@
 namespace box {
 
 class AdapterRegistry;
+class TextCache;
 
 // A frame: 4-byte little-endian length L (>= 8, itself and the checksum included), the key,
 // the typed value (absent in a deletion frame), and the CRC-32 of bytes 0 .. L-5.
@@ -33,8 +34,9 @@ struct DecodedFrame
 };
 
 // Decodes a frame whose length and checksum are already checked. Returns false with a reason.
+// Frames of one file decoded with one cache share the short texts they repeat.
 bool decodeFrame(const char* frame, qint64 length, const AdapterRegistry& adapters,
-                 DecodedFrame& out, QString& reason);
+                 DecodedFrame& out, QString& reason, TextCache* cache = nullptr);
 
 struct FrameSpan
 {

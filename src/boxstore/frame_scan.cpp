@@ -1,7 +1,9 @@
 #include "box_snapshot.h"
+#include "text_cache.h"
 #include "type_adapter.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 namespace box {
@@ -56,17 +58,13 @@ void prefetch(const void* p, size_t size)
         __builtin_prefetch(static_cast<const char*>(p) + line);
 }
 
-// Frames in the file, counted by their lengths alone, so the list of frames is allocated once.
-size_t countFrames(const char* data, qint64 size)
+// Room for the frames of a file of `size` bytes, reserved once. Counting them would take a pass
+// that waits on memory at every frame; one frame per 128 bytes is more than plan events ever have
+// (about 200 bytes each), and room never filled is address space only.
+size_t expectedFrames(qint64 size)
 {
-    size_t frames = 0;
-    for (qint64 pos = 0; size - pos >= 4; ++frames) {
-        const qint64 length = uint32At(data + pos);
-        if (length < kFrameOverhead || length > size - pos)
-            break;
-        pos += length;
-    }
-    return frames;
+    constexpr qint64 kSmallFrame = 128;
+    return size_t(size / kSmallFrame + 1);
 }
 
 } // namespace
@@ -81,9 +79,14 @@ FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters)
         FrameSpan span;
     };
     std::vector<Scanned> scanned;
+    // Taken while a frame's key is fresh in the cache: later, its text lies anywhere on the heap.
+    std::vector<KeyOrder> order;
     const char* data = fileBytes.data();
     const qint64 size = fileBytes.size();
-    scanned.reserve(countFrames(data, size));
+    const size_t frameCount = expectedFrames(size);
+    scanned.reserve(frameCount);
+    order.reserve(frameCount);
+    const auto cache = std::make_unique<TextCache>();
     qint64 pos = 0;
     while (pos < size) {
         const qint64 left = size - pos;
@@ -114,19 +117,16 @@ FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters)
         }
         DecodedFrame frame;
         QString reason;
-        if (!decodeFrame(data + pos, length, adapters, frame, reason)) {
+        if (!decodeFrame(data + pos, length, adapters, frame, reason, cache.get())) {
             scan.undecodable = FrameProblem{pos, reason};
             break;
         }
+        order.push_back(keyOrder(frame, quint32(scanned.size())));
         scanned.push_back({std::move(frame), FrameSpan{pos, length}});
         ++scan.frames;
         pos += length;
         scan.goodLength = pos;
     }
-    std::vector<KeyOrder> order;
-    order.reserve(scanned.size());
-    for (size_t i = 0; i < scanned.size(); ++i)
-        order.push_back(keyOrder(scanned[i].frame, quint32(i)));
     const auto text = [&scanned](const KeyOrder& o) -> const QString& {
         return scanned[o.frame].frame.key.text();
     };
@@ -163,10 +163,16 @@ FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters)
     }
     scan.entries.reserve(live.size());
     scan.liveFrames.reserve(live.size());
+    // Two steps ahead: a frame, and once it has arrived the header of its key's text, whose
+    // reference count the copy of the key raises (it ends right before the characters).
     constexpr size_t kAhead = 8;
     for (size_t j = 0; j < live.size(); ++j) {
+        if (j + 2 * kAhead < live.size())
+            prefetch(&scanned[live[j + 2 * kAhead]], sizeof(Scanned));
         if (j + kAhead < live.size())
-            prefetch(&scanned[live[j + kAhead]], sizeof(Scanned));
+            __builtin_prefetch(reinterpret_cast<const char*>(
+                                   scanned[live[j + kAhead]].frame.key.text().constData()) -
+                               1);
         Scanned& last = scanned[live[j]];
         scan.liveFrames.appendInOrder(last.frame.key, last.span);
         scan.entries.appendInOrder(std::move(last.frame.key), std::move(last.frame.value));

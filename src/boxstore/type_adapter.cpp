@@ -1,7 +1,10 @@
 #include "type_adapter.h"
 
+#include "text_cache.h"
+
 #include <QHash>
 #include <QStringDecoder>
+#include <QVarLengthArray>
 
 #include <cmath>
 #include <cstring>
@@ -24,6 +27,19 @@ constexpr qsizetype kKeyIndexCost = 32;
 using Kind = Value::Kind;
 
 } // namespace
+
+bool decodeUtf8(QByteArrayView utf8, QString& text)
+{
+    // Decoded straight into a text, Chinese would leave two thirds of the block unused: the
+    // decoder sizes it by the bytes.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QVarLengthArray<QChar, 256> buffer(decoder.requiredSpace(utf8.size()));
+    const QChar* end = decoder.appendToBuffer(buffer.data(), utf8);
+    if (decoder.hasError())
+        return false;
+    text = QString(buffer.data(), end - buffer.data());
+    return true;
+}
 
 // ---- ValueWriter ----
 
@@ -189,16 +205,20 @@ QString ValueReader::readUtf8()
     if (!need(qsizetype(size)) || !charge(kBlockCost + 2 * qsizetype(size)))
         return {};
     const QByteArrayView utf8(m_data + m_pos, size);
-    if (utf8 == m_sharedUtf8) {
+    const QString* known = utf8 == m_sharedUtf8 ? &m_sharedText
+                           : m_cache            ? m_cache->text(utf8)
+                                                : nullptr;
+    if (known) {
         m_pos += size;
-        return m_sharedText;
+        return *known;
     }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(utf8);
-    if (decoder.hasError()) {
+    QString text;
+    if (!decodeUtf8(utf8, text)) {
         fail(QStringLiteral("invalid UTF-8 text at offset %1").arg(m_pos));
         return {};
     }
+    if (m_cache)
+        m_cache->keepText(utf8, text);
     m_pos += size;
     return text;
 }
@@ -217,15 +237,6 @@ qint64 doubleToInteger(double d, ValueReader& reader)
     if (d <= -9.2233720368547758e18)
         return std::numeric_limits<qint64>::min();
     return qint64(d);
-}
-
-QDateTime millisecondsToDateTime(double ms, Qt::TimeSpec spec, ValueReader& reader)
-{
-    if (!std::isfinite(ms) || std::fabs(ms) > double(kMaxDateTimeMilliseconds)) {
-        reader.fail(QStringLiteral("date-time out of range"));
-        return {};
-    }
-    return QDateTime::fromMSecsSinceEpoch(qint64(ms), spec);
 }
 
 } // namespace
@@ -256,8 +267,12 @@ qint64 ValueReader::readIntegerPayload()
 QDateTime ValueReader::readDateTimePayload(Value::Kind kind)
 {
     const double ms = readDouble();
-    const bool utc = kind == Kind::DateTime && readByte() != 0;
-    return millisecondsToDateTime(ms, utc ? Qt::UTC : Qt::LocalTime, *this);
+    const Qt::TimeSpec spec = kind == Kind::DateTime && readByte() != 0 ? Qt::UTC : Qt::LocalTime;
+    if (!std::isfinite(ms) || std::fabs(ms) > double(kMaxDateTimeMilliseconds)) {
+        fail(QStringLiteral("date-time out of range"));
+        return {};
+    }
+    return QDateTime::fromMSecsSinceEpoch(qint64(ms), spec);
 }
 
 qsizetype ValueReader::readListCount()

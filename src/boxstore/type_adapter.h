@@ -13,9 +13,13 @@
 namespace box {
 
 class AdapterRegistry;
+class TextCache;
 
 // The date-times a box file holds: instants up to 100 000 000 days either side of the epoch.
 constexpr qint64 kMaxDateTimeMilliseconds = 8'640'000'000'000'000;
+
+// Decodes UTF-8 into a text whose block holds just its characters; false for invalid UTF-8.
+bool decodeUtf8(QByteArrayView utf8, QString& text);
 
 // Base of every application object that a box stores through a registered adapter.
 class BoxObject
@@ -108,6 +112,10 @@ public:
         m_sharedText = text;
     }
 
+    // Texts found in `cache` are shared instead of decoded again, and the ones decoded are kept
+    // there; the cache must outlive the reader.
+    void useCache(TextCache* cache) { m_cache = cache; }
+
     // For adapters that read their fields straight into their own record instead of building
     // values: the parts of readValue(), charged and checked as it charges and checks them.
     //
@@ -159,6 +167,7 @@ private:
     qsizetype m_memoryLeft;
     QByteArrayView m_sharedUtf8;
     QString m_sharedText;
+    TextCache* m_cache = nullptr;
 };
 
 // Writes and reads one application type, registered under a type id n (written as 32 + n).

@@ -1,6 +1,7 @@
 // The frame layout, the typed-value encodings and the scanner's handling of damaged files.
 #include "box_test_support.h"
 #include "boxstore/box_snapshot.h"
+#include "support/local_zone.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -248,6 +249,92 @@ private slots:
         QVERIFY(texts[0].toText().isSharedWith(scan.entries.begin()->first.text()));
         QCOMPARE(texts[1].toText(), QStringLiteral("计划-"));
         QCOMPARE(texts[2].toText(), key + "1");
+    }
+
+    // A scan decodes a text it met before only once: each still reads back as written, short ones
+    // repeated are shared, across more distinct texts than the scan keeps and ones too long to
+    // keep.
+    void repeatedTextsReadBack()
+    {
+        QByteArray file;
+        std::map<BoxKey, QString> written;
+        QRandomGenerator random(11);
+        constexpr int kFrames = 6000;
+        for (int i = 0; i < kFrames; ++i) {
+            const int pick = int(random.bounded(10));
+            const QString text = pick < 5   ? QStringLiteral("会议室 %1").arg(pick)
+                                 : pick < 9 ? QStringLiteral("t%1").arg(random.bounded(50000))
+                                            : QStringLiteral("一个长得不会被留下的标题 %1").arg(i);
+            const BoxKey key(QStringLiteral("k%1").arg(i));
+            written.emplace(key, text);
+            file += frame(key, Value::list({Value::text(text), Value::text(text)}));
+        }
+        const FrameScan scan = scanFrames(file, {});
+        QVERIFY(!scan.undecodable);
+        QCOMPARE(scan.entries.size(), written.size());
+        int shared = 0;
+        for (const auto& [key, value] : scan.entries) {
+            const ValueList& texts = value.toList();
+            QCOMPARE(texts.size(), size_t(2));
+            QCOMPARE(texts[0].toText(), written.at(key));
+            QCOMPARE(texts[1].toText(), written.at(key));
+            shared += texts[0].toText().isSharedWith(texts[1].toText()) ? 1 : 0;
+        }
+        QVERIFY(shared > kFrames / 2);
+    }
+
+    // A local time in winter and in summer of one zone, both times of the hour that repeats in
+    // autumn, the same instants again in later frames, and the same milliseconds in UTC and as a
+    // date-time without zone: each reads back as the instant, spec and wall time written.
+    void dateTimesOfEveryZonePeriodReadBack()
+    {
+        const LocalZone zone("CET-1CEST,M3.5.0,M10.5.0/3");
+        const qint64 autumnChange =
+            QDateTime(QDate(2025, 10, 26), QTime(1, 0), Qt::UTC)
+                .toMSecsSinceEpoch(); // 03:00 summer time = 02:00 winter time
+        struct Expected
+        {
+            Value value;
+            qint64 milliseconds;
+            Qt::TimeSpec spec;
+            QTime wallTime;
+            int offset;
+        };
+        const auto local = [](qint64 ms) { return QDateTime::fromMSecsSinceEpoch(ms); };
+        const qint64 winter = QDateTime(QDate(2025, 1, 15), QTime(9, 0)).toMSecsSinceEpoch();
+        const qint64 summer = QDateTime(QDate(2025, 7, 15), QTime(9, 0)).toMSecsSinceEpoch();
+        const qint64 firstHalfPast2 = autumnChange - 30 * 60 * 1000;
+        const qint64 secondHalfPast2 = autumnChange + 30 * 60 * 1000;
+        const QList<Expected> expected = {
+            {Value::dateTime(local(winter)), winter, Qt::LocalTime, QTime(9, 0), 3600},
+            {Value::dateTime(local(summer)), summer, Qt::LocalTime, QTime(9, 0), 7200},
+            {Value::dateTime(local(firstHalfPast2)), firstHalfPast2, Qt::LocalTime, QTime(2, 30),
+             7200},
+            {Value::dateTime(local(secondHalfPast2)), secondHalfPast2, Qt::LocalTime, QTime(2, 30),
+             3600},
+            {Value::dateTime(QDateTime::fromMSecsSinceEpoch(summer, Qt::UTC)), summer, Qt::UTC,
+             QTime(7, 0), 0},
+            {Value::localDateTime(local(summer)), summer, Qt::LocalTime, QTime(9, 0), 7200},
+        };
+        ValueList values;
+        for (const Expected& e : expected)
+            values.push_back(e.value);
+        QByteArray file;
+        for (int i = 0; i < 3; ++i)
+            file += frame(BoxKey(quint32(i)), Value::list(values));
+        const FrameScan scan = scanFrames(file, {});
+        QVERIFY(!scan.undecodable);
+        QCOMPARE(scan.entries.size(), size_t(3));
+        for (const auto& [key, value] : scan.entries) {
+            QCOMPARE(value.toList().size(), size_t(expected.size()));
+            for (qsizetype i = 0; i < expected.size(); ++i) {
+                const QDateTime read = value.toList()[size_t(i)].toDateTime();
+                QCOMPARE(read.toMSecsSinceEpoch(), expected[i].milliseconds);
+                QCOMPARE(read.timeSpec(), expected[i].spec);
+                QCOMPARE(read.time(), expected[i].wallTime);
+                QCOMPARE(read.offsetFromUtc(), expected[i].offset);
+            }
+        }
     }
 
     // Whatever order the frames come in, a key's last frame decides and entries are in key order.

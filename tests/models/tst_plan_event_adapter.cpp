@@ -1,3 +1,4 @@
+#include "boxstore/box_snapshot.h"
 #include "models/plan_event.g.h"
 
 #include <QTest>
@@ -115,6 +116,36 @@ private slots:
         QCOMPARE(back->habitExceptions(), e.habitExceptions());
         QCOMPARE(back->deadline(), e.deadline());
         QCOMPARE(f.encode(*back), f.encode(e));
+    }
+
+    // Read from one file, equal titles and places share one text, which a change of one event
+    // leaves alone in the other; a Chinese title takes a block of its length, not of its bytes.
+    void textsReadFromOneFile()
+    {
+        Fixture f;
+        const PlanEvent a({.title = "晨跑", .location = QString("操场"), .isImportant = true});
+        const PlanEvent b({.title = "晨跑", .location = QString("操场")});
+        QByteArray file;
+        for (const PlanEvent& e : {a, b}) {
+            const Value value = Value::object(e.boxObject());
+            QByteArray frame;
+            QVERIFY(box::encodeFrame(e.id(), &value, f.registry, frame, nullptr));
+            file += frame;
+        }
+        const box::FrameScan scan = box::scanFrames(file, f.registry);
+        QVERIFY(!scan.undecodable);
+        const auto readA = PlanEvent::fromBoxObject(scan.entries.at(a.id()).toObject());
+        const auto readB = PlanEvent::fromBoxObject(scan.entries.at(b.id()).toObject());
+        QVERIFY(readA && readB);
+        QVERIFY(readA->title().isSharedWith(readB->title()));
+        QVERIFY(readA->location()->isSharedWith(*readB->location()));
+        QCOMPARE(readA->title().capacity(), readA->title().size());
+
+        const PlanEvent renamed = readA->copyWith({.title = QString("夜跑")});
+        QCOMPARE(renamed.title(), QString("夜跑"));
+        QCOMPARE(readA->title(), QString("晨跑"));
+        QCOMPARE(readB->title(), QString("晨跑"));
+        QCOMPARE(readB->location(), std::optional(QString("操场")));
     }
 
     void readingRules()
