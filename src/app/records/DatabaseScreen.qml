@@ -73,8 +73,17 @@ Rectangle {
             Accessible.name: "数据页面"
 
             CompletedTasksList { records: records; snackBar: snackBar }
-            HabitStreaksList { records: records }
-            CountdownList { records: records; snackBar: snackBar }
+            // The pages beside the first are made after the screen's first frame.
+            Loader {
+                objectName: "habitsPage"
+                asynchronous: true
+                sourceComponent: HabitStreaksList { records: screen.records }
+            }
+            Loader {
+                objectName: "countdownsPage"
+                asynchronous: true
+                sourceComponent: CountdownList { records: screen.records; snackBar: screen.snackBar }
+            }
         }
     }
 

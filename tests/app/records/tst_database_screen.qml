@@ -74,6 +74,22 @@ Item {
                 keyClick(text[i])
         }
 
+        // Only the first page is made with the screen; the others follow once it shows.
+        function test_laterPagesFollowTheFirst() {
+            QmlTestFixture.addEvent({
+                title: "Walk", isImportant: true, isUrgent: false, isHabit: true,
+                startTime: new Date(2025, 2, 1)
+            })
+            screen = createTemporaryObject(screenComponent, root)
+            verify(findChild(screen, "completedView"))
+            for (const name of ["habitsPage", "countdownsPage"]) {
+                const page = findChild(screen, name)
+                compare(page.status, Loader.Loading, name)
+                tryCompare(page, "status", Loader.Ready)
+            }
+            compare(findChild(screen, "habitView").count, 1)
+        }
+
         function test_addButtonOnlyOnHabitAndCountdownTabs() {
             show(0)
             const add = findChild(screen, "addButton")
