@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -79,12 +77,15 @@ Rectangle {
             Loader {
                 objectName: "habitsPage"
                 asynchronous: true
-                sourceComponent: HabitStreaksList { records: screen.records }
+                Component.onCompleted: setSource("HabitStreaksList.qml", { records: screen.records })
             }
             Loader {
                 objectName: "countdownsPage"
                 asynchronous: true
-                sourceComponent: CountdownList { records: screen.records; snackBar: screen.snackBar }
+                Component.onCompleted: setSource("CountdownList.qml", {
+                    records: screen.records,
+                    snackBar: screen.snackBar
+                })
             }
         }
     }
