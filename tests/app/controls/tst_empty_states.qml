@@ -85,7 +85,7 @@ Item {
             verify(hint.visible)
             verify(hint.text.length > 0)
             verify(hint.hint.length > 0)
-            compare(findChild(body, data.view).ScrollBar.vertical.policy, ScrollBar.AlwaysOff)
+            tryCompare(findChild(body, data.view).ScrollBar.vertical, "policy", ScrollBar.AlwaysOff)
             QmlTestFixture.addEvent(data.event)
             tryVerify(() => !hint.visible)
         }
