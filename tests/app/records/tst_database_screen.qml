@@ -33,6 +33,8 @@ Item {
             screen = createTemporaryObject(screenComponent, root)
             verify(screen)
             waitForRendering(screen)
+            for (const page of ["habitsPage", "countdownsPage"])
+                tryCompare(findChild(screen, page), "status", Loader.Ready)
             if (tab > 0) {
                 const tabs = findChild(screen, "innerTabs")
                 mouseClick(tabs.itemAt(tab))
@@ -82,11 +84,11 @@ Item {
             })
             screen = createTemporaryObject(screenComponent, root)
             verify(findChild(screen, "completedView"))
-            for (const name of ["habitsPage", "countdownsPage"]) {
-                const page = findChild(screen, name)
-                compare(page.status, Loader.Loading, name)
+            const pages = ["habitsPage", "countdownsPage"].map(name => findChild(screen, name))
+            for (const page of pages)
+                compare(page.status, Loader.Loading, page.objectName)
+            for (const page of pages)
                 tryCompare(page, "status", Loader.Ready)
-            }
             compare(findChild(screen, "habitView").count, 1)
         }
 
