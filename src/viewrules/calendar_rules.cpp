@@ -14,9 +14,11 @@ bool isDeadlineCountdown(const PlanEvent& event)
     return event.isCountdown() && event.deadline().has_value();
 }
 
+// The date of dayrules::day(x), read without making its local midnight, which costs a
+// time-zone lookup.
 QDate dateOf(const QDateTime& x)
 {
-    return dayrules::day(x).date();
+    return x.date();
 }
 
 QString hhmm(const QDateTime& x)

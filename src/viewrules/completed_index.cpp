@@ -1,6 +1,5 @@
 #include "completed_index.h"
 
-#include "models/day_rules.h"
 #include "models/quadrant_colors.h"
 
 #include <algorithm>
@@ -10,7 +9,17 @@ namespace records {
 CompletedIndex::CompletedIndex(QList<PlanEvent> events, const QDateTime& today)
     : m_events(std::move(events))
 {
-    const qint64 todayJd = dayrules::day(today).date().toJulianDay();
+    // A date-time's day is its own date, as dayrules::day() reads it; taken without making a
+    // local midnight, which costs a time-zone lookup per entry.
+    const qint64 todayJd = today.date().toJulianDay();
+    qsizetype count = 0;
+    for (const PlanEvent& event : std::as_const(m_events)) {
+        if (event.isHabit())
+            count += event.streakDates() ? event.streakDates()->size() : 0;
+        else if (event.isCompleted())
+            ++count;
+    }
+    m_entries.reserve(count);
     // Tasks first, then check-ins, as the whole-list rule appends them: a stable sort by day
     // keeps that order within a day for the later sort by quadrant and time.
     for (qint32 i = 0; i < m_events.size(); ++i) {
@@ -18,8 +27,7 @@ CompletedIndex::CompletedIndex(QList<PlanEvent> events, const QDateTime& today)
         if (!event.isCompleted() || event.isHabit())
             continue;
         const auto& start = event.startTime();
-        m_entries.append(
-            {start ? dayrules::day(*start).date().toJulianDay() : todayJd, i, qint32(-1)});
+        m_entries.append({start ? start->date().toJulianDay() : todayJd, i, qint32(-1)});
     }
     for (qint32 i = 0; i < m_events.size(); ++i) {
         const PlanEvent& event = m_events[i];
@@ -27,7 +35,7 @@ CompletedIndex::CompletedIndex(QList<PlanEvent> events, const QDateTime& today)
             continue;
         const QList<QDateTime>& dates = *event.streakDates();
         for (qint32 k = 0; k < dates.size(); ++k)
-            m_entries.append({dayrules::day(dates[k]).date().toJulianDay(), i, k});
+            m_entries.append({dates[k].date().toJulianDay(), i, k});
     }
     std::stable_sort(m_entries.begin(), m_entries.end(),
                      [](const Entry& a, const Entry& b) { return a.day > b.day; });

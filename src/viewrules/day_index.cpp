@@ -29,6 +29,24 @@ DayIndex::DayIndex(const QList<PlanEvent>& events)
 QList<PlanEvent> DayIndex::eventsOn(const QDateTime& s) const
 {
     const QList<int> listed = m_byDay.value(s.toLocalTime().date());
+    return withAnyDay(listed);
+}
+
+QList<PlanEvent> DayIndex::eventsStartingIn(const QDate& first, const QDate& last) const
+{
+    QList<int> starting;
+    for (QDate d = first; d.isValid() && d <= last; d = d.addDays(1)) {
+        for (int i : m_byDay.value(d)) {
+            if (m_events[i].startTime()->date() == d)
+                starting.append(i);
+        }
+    }
+    std::sort(starting.begin(), starting.end());
+    return withAnyDay(starting);
+}
+
+QList<PlanEvent> DayIndex::withAnyDay(const QList<int>& listed) const
+{
     QList<int> indices;
     indices.reserve(m_anyDay.size() + listed.size());
     std::merge(m_anyDay.begin(), m_anyDay.end(), listed.begin(), listed.end(),

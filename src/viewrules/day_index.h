@@ -21,6 +21,9 @@ public:
 
     // Every event that can fall on the local day of s, in store order.
     QList<PlanEvent> eventsOn(const QDateTime& s) const;
+    // Every event that can start on one of the days first to last, in store order: the events
+    // listed by day whose first listed day is among them, and those looked at on every day.
+    QList<PlanEvent> eventsStartingIn(const QDate& first, const QDate& last) const;
     // Whether this index was built from this very list: the index shares the list's data, so
     // any change to the list since has detached it.
     bool isOf(const QList<PlanEvent>& events) const
@@ -29,6 +32,9 @@ public:
     }
 
 private:
+    // The listed store indices merged with those looked at on every day, as events.
+    QList<PlanEvent> withAnyDay(const QList<int>& listed) const;
+
     QList<PlanEvent> m_events;
     // Store indices, ascending: events that can fall on any day (no start, habits, countdowns,
     // long spans), and events of a short span by each day of it.

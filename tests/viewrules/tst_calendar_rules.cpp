@@ -1,3 +1,4 @@
+#include "support/local_zone.h"
 #include "viewrules/calendar_rules.h"
 
 #include <QTest>
@@ -78,6 +79,7 @@ private slots:
     void markers_data();
     void markers();
     void markersAgreeWithLoader();
+    void markersOnADayWithoutMidnight();
     void listedOn_data();
     void listedOn();
     void timeText_data();
@@ -126,6 +128,20 @@ void TestCalendarRules::markersAgreeWithLoader()
             expected += marksDay(e, d, kToday.date()) ? 1 : 0;
         QCOMPARE(counts[i], expected);
     }
+}
+
+// Where the clocks skip midnight, a day still starts there for its events.
+void TestCalendarRules::markersOnADayWithoutMidnight()
+{
+    const LocalZone saoPaulo("America/Sao_Paulo");
+    const QDate skipped(2018, 11, 4);
+    const QDateTime before(skipped.addDays(-1), QTime(23, 30), Qt::LocalTime);
+    const QDateTime morning(skipped, QTime(10, 0), Qt::LocalTime);
+    const QList<PlanEvent> events = {
+        task(before), task(morning),
+        PlanEvent({.title = "habit", .startTime = morning, .isHabit = true})};
+    const QDate first = skipped.addDays(-2);
+    QCOMPARE(markerCounts(events, first, 5, first), (QList{0, 1, 2, 1, 1}));
 }
 
 void TestCalendarRules::listedOn_data()

@@ -1,3 +1,4 @@
+#include "models/day_rules.h"
 #include "support/event_ids.h"
 #include "viewrules/board_rules.h"
 #include "viewrules/calendar_rules.h"
@@ -74,7 +75,28 @@ QList<PlanEvent> variedPlan()
     return plan;
 }
 
+HabitExceptions planOn(int dayOffset)
+{
+    HabitExceptions plans;
+    plans.set(dayrules::dayKey(local(dayOffset, 0)),
+              DayPlan{.startTime = local(dayOffset, 18), .endTime = local(dayOffset, 19)});
+    return plans;
+}
+
+// The month pages around today, each with the weeks before and after it, as the calendar asks.
+QList<QDate> pageFirsts()
+{
+    QList<QDate> firsts;
+    for (int month = -2; month <= 2; ++month) {
+        const QDate d = kToday.date().addMonths(month);
+        firsts.append(QDate(d.year(), d.month(), 1).addDays(-14));
+    }
+    return firsts;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(QList<PlanEvent>)
 
 class TestDayIndex : public QObject
 {
@@ -97,6 +119,64 @@ private slots:
             for (QuadrantType cell : quadrant::kAll)
                 QCOMPARE(ids(board::cellEvents(onDay, cell, s, kToday)),
                          ids(board::cellEvents(plan, cell, s, kToday)));
+        }
+    }
+
+    void markersMatchTheFullPass_data()
+    {
+        QTest::addColumn<QList<PlanEvent>>("plan");
+        QTest::newRow("habits with exceptions") << QList{
+            planEvent("habit",
+                      {.startTime = local(-40, 7), .isHabit = true, .habitExceptions = planOn(3)}),
+            planEvent("ended habit", {.startTime = local(10, 7),
+                                      .isCompleted = true,
+                                      .isHabit = true,
+                                      .habitExceptions = planOn(12)}),
+        };
+        QTest::newRow("tasks without time") << QList{
+            planEvent("untimed", {}),
+            planEvent("untimed done", {.isCompleted = true}),
+            planEvent("timed", {.startTime = local(0, 9)}),
+        };
+        QTest::newRow("multi-day tasks") << QList{
+            planEvent("over a month's end", {.startTime = local(20, 9), .endTime = local(25, 9)}),
+            planEvent("into the page", {.startTime = local(-70, 9), .endTime = local(-50, 9)}),
+            planEvent("long span", {.startTime = local(-100, 9), .endTime = local(100, 9)}),
+            planEvent("ends before it starts", {.startTime = local(2, 9), .endTime = local(1, 9)}),
+        };
+        QTest::newRow("countdowns") << QList{
+            planEvent("deadline",
+                      {.startTime = local(-5, 9), .isCountdown = true, .deadline = local(30, 18)}),
+            planEvent("passed deadline",
+                      {.startTime = local(-9, 9), .isCountdown = true, .deadline = local(-1, 18)}),
+            planEvent("deadline without start", {.isCountdown = true, .deadline = local(3, 18)}),
+            planEvent("start without deadline", {.startTime = local(4, 9), .isCountdown = true}),
+        };
+        QTest::newRow("local and UTC at a month boundary") << QList{
+            planEvent("utc last minute", {.startTime = utc(21, 23, 59)}),
+            planEvent("utc first minute", {.startTime = utc(22, 0, 0)}),
+            planEvent("local last minute", {.startTime = local(21, 23, 59)}),
+            planEvent("local midnight", {.startTime = local(22, 0)}),
+            planEvent("utc habit", {.startTime = utc(22, 0, 30), .isHabit = true}),
+        };
+        QTest::newRow("varied") << variedPlan();
+    }
+
+    // The calendar's markers from the index are those of the pass over the whole plan, on
+    // every page around today, for a today before, on and after the deadlines.
+    void markersMatchTheFullPass()
+    {
+        QFETCH(QList<PlanEvent>, plan);
+        const DayIndex index(plan);
+        constexpr int kWindowDays = 14 + 31 + 31;
+        for (int todayOffset : {-20, 0, 25}) {
+            const QDate today = kToday.date().addDays(todayOffset);
+            for (const QDate& first : pageFirsts()) {
+                const QDate last = first.addDays(kWindowDays - 1);
+                QCOMPARE(calendarview::markerCounts(index.eventsStartingIn(first, last), first,
+                                                    kWindowDays, today),
+                         calendarview::markerCounts(plan, first, kWindowDays, today));
+            }
         }
     }
 

@@ -6,6 +6,7 @@
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 #include "providers/selected_date_provider.h"
+#include "viewrules/day_index.h"
 
 #include <QColor>
 
@@ -73,8 +74,9 @@ int CalendarModel::markerCount(const QDateTime& day)
     if (m_markers.isEmpty() || today != m_markersToday || slot < 0 || slot >= m_markers.size()) {
         m_markersFirst = QDate(date.year(), date.month(), 1).addDays(-kWindowLeadDays);
         m_markersToday = today;
-        m_markers = calendarview::markerCounts(scope->planEvents().state(), m_markersFirst,
-                                               kWindowDays, today);
+        const QDate last = m_markersFirst.addDays(kWindowDays - 1);
+        m_markers = calendarview::markerCounts(dayIndex().eventsStartingIn(m_markersFirst, last),
+                                               m_markersFirst, kWindowDays, today);
         slot = m_markersFirst.daysTo(date);
     }
     return m_markers[slot];

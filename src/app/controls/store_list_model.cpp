@@ -62,7 +62,12 @@ void StoreListModel::componentComplete()
 
 QList<PlanEvent> StoreListModel::planEventsOn(const QDateTime& s) const
 {
-    return SharedDayIndex::of(m_scope->planEvents()).eventsOn(s);
+    return dayIndex().eventsOn(s);
+}
+
+const DayIndex& StoreListModel::dayIndex() const
+{
+    return SharedDayIndex::of(m_scope->planEvents());
 }
 
 bool StoreListModel::hasRow(const QModelIndex& index) const

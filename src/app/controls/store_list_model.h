@@ -6,6 +6,7 @@
 #include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
+class DayIndex;
 class ProviderScope;
 
 // A list model whose rows are read from the plan store: rebuilt by a model reset once its QML
@@ -45,6 +46,8 @@ protected:
     // filter by their own rules, read from an index shared by every model of the store and
     // built at most once per publish.
     QList<PlanEvent> planEventsOn(const QDateTime& s) const;
+    // That shared index itself, for views that read more than one day from it.
+    const DayIndex& dayIndex() const;
     // Whether the index names one of the rows, for data().
     bool hasRow(const QModelIndex& index) const;
     void rebuild();

@@ -73,8 +73,20 @@ Rectangle {
             Accessible.name: "数据页面"
 
             CompletedTasksList { records: records; snackBar: snackBar }
-            HabitStreaksList { records: records }
-            CountdownList { records: records; snackBar: snackBar }
+            // The pages beside the first are made after the screen's first frame.
+            Loader {
+                objectName: "habitsPage"
+                asynchronous: true
+                Component.onCompleted: setSource("HabitStreaksList.qml", { records: screen.records })
+            }
+            Loader {
+                objectName: "countdownsPage"
+                asynchronous: true
+                Component.onCompleted: setSource("CountdownList.qml", {
+                    records: screen.records,
+                    snackBar: screen.snackBar
+                })
+            }
         }
     }
 

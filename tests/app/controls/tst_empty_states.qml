@@ -81,11 +81,13 @@ Item {
         function test_emptyRecordsListsShowTheirHint(data) {
             const screen = show(recordsComponent)
             const body = findChild(screen, "innerBodies").itemAt(data.tab)
+            // The pages beside the first are made after the screen's first frame.
+            tryVerify(() => findChild(body, "emptyHint") !== null)
             const hint = findChild(body, "emptyHint")
             verify(hint.visible)
             verify(hint.text.length > 0)
             verify(hint.hint.length > 0)
-            compare(findChild(body, data.view).ScrollBar.vertical.policy, ScrollBar.AlwaysOff)
+            tryCompare(findChild(body, data.view).ScrollBar.vertical, "policy", ScrollBar.AlwaysOff)
             QmlTestFixture.addEvent(data.event)
             tryVerify(() => !hint.visible)
         }

@@ -33,6 +33,8 @@ Item {
             screen = createTemporaryObject(screenComponent, root)
             verify(screen)
             waitForRendering(screen)
+            for (const page of ["habitsPage", "countdownsPage"])
+                tryCompare(findChild(screen, page), "status", Loader.Ready)
             if (tab > 0) {
                 const tabs = findChild(screen, "innerTabs")
                 mouseClick(tabs.itemAt(tab))
@@ -72,6 +74,22 @@ Item {
             mouseClick(field)
             for (let i = 0; i < text.length; ++i)
                 keyClick(text[i])
+        }
+
+        // Only the first page is made with the screen; the others follow once it shows.
+        function test_laterPagesFollowTheFirst() {
+            QmlTestFixture.addEvent({
+                title: "Walk", isImportant: true, isUrgent: false, isHabit: true,
+                startTime: new Date(2025, 2, 1)
+            })
+            screen = createTemporaryObject(screenComponent, root)
+            verify(findChild(screen, "completedView"))
+            const pages = ["habitsPage", "countdownsPage"].map(name => findChild(screen, name))
+            for (const page of pages)
+                compare(page.status, Loader.Loading, page.objectName)
+            for (const page of pages)
+                tryCompare(page, "status", Loader.Ready)
+            compare(findChild(screen, "habitView").count, 1)
         }
 
         function test_addButtonOnlyOnHabitAndCountdownTabs() {
