@@ -53,14 +53,16 @@ Item {
                 list.snackBar.show("已撤销该日的打卡记录", list.snackBar.shortDuration, "撤销",
                                    () => PlanHistory.undo())
             }
-            onDeleteClicked: eventId => confirm.ask("删除记录", "确定要永久删除这条已完成的记录吗？",
-                                                    eventId)
+            onDeleteClicked: eventId => (confirm.instance() as ConfirmDeleteDialog).ask(
+                "删除记录", "确定要永久删除这条已完成的记录吗？", eventId)
         }
     }
 
-    ConfirmDeleteDialog {
+    PopupSlot {
         id: confirm
-        objectName: "confirmDeleteRecord"
-        onConfirmed: eventId => list.records.deleteEvent(eventId)
+        sourceComponent: ConfirmDeleteDialog {
+            objectName: "confirmDeleteRecord"
+            onConfirmed: eventId => list.records.deleteEvent(eventId)
+        }
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import Orvelle
@@ -29,15 +31,25 @@ Item {
 
         delegate: CountdownCard {
             width: ListView.view.width
-            onEditClicked: id => editDialog.openEdit(id)
-            onDeleteClicked: id => confirm.ask("删除倒计时", "确定要删除这个倒计时吗？", id)
+            onEditClicked: id => (editDialog.instance() as CountdownDialog).openEdit(id)
+            onDeleteClicked: id => (confirm.instance() as ConfirmDeleteDialog).ask(
+                "删除倒计时", "确定要删除这个倒计时吗？", id)
         }
     }
 
-    CountdownDialog { id: editDialog; objectName: "countdownEditDialog"; snackBar: list.snackBar }
-    ConfirmDeleteDialog {
+    // Each made when first opened.
+    PopupSlot {
+        id: editDialog
+        sourceComponent: CountdownDialog {
+            objectName: "countdownEditDialog"
+            snackBar: list.snackBar
+        }
+    }
+    PopupSlot {
         id: confirm
-        objectName: "confirmDeleteCountdown"
-        onConfirmed: id => list.records.deleteEvent(id)
+        sourceComponent: ConfirmDeleteDialog {
+            objectName: "confirmDeleteCountdown"
+            onConfirmed: id => list.records.deleteEvent(id)
+        }
     }
 }

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -12,15 +14,16 @@ Rectangle {
     readonly property alias records: records
     readonly property alias tabController: swipe
     readonly property alias snackBar: snackBar
-    readonly property alias addHabitDialog: addHabitDialog
-    readonly property alias countdownDialog: countdownDialog
+    // Null until first opened.
+    readonly property alias addHabitDialog: addHabitSlot.item
+    readonly property alias countdownDialog: countdownSlot.item
 
     function showAddHabitDialog() {
-        addHabitDialog.open()
+        (addHabitSlot.instance() as AddHabitDialog).open()
     }
 
     function showAddCountdownDialog() {
-        countdownDialog.openNew()
+        (countdownSlot.instance() as CountdownDialog).openNew()
     }
 
     color: AppTheme.background
@@ -126,8 +129,15 @@ Rectangle {
         ToolTip.delay: 500
     }
 
-    AddHabitDialog { id: addHabitDialog; records: records }
-    CountdownDialog { id: countdownDialog; snackBar: snackBar }
+    // Each made when first opened.
+    PopupSlot {
+        id: addHabitSlot
+        sourceComponent: AddHabitDialog { records: screen.records }
+    }
+    PopupSlot {
+        id: countdownSlot
+        sourceComponent: CountdownDialog { snackBar: screen.snackBar }
+    }
 
     // Above the dialogs, so a refusal shows while its dialog stays open; over this screen
     // only, clear of the tab bar below it.

@@ -30,16 +30,22 @@ Item {
             width: ListView.view.width
             onCheckInClicked: id => list.records.checkIn(id)
             onRestoreClicked: id => list.records.restore(id)
-            onEditClicked: id => editDialog.openFor(id)
-            onDeleteClicked: id => confirm.ask(
+            onEditClicked: id => (editDialog.instance() as HabitEditDialog).openFor(id)
+            onDeleteClicked: id => (confirm.instance() as ConfirmDeleteDialog).ask(
                 "删除长期计划", "确定要删除这个长期计划吗？\n所有打卡记录将被一并清除且无法恢复。", id)
         }
     }
 
-    HabitEditDialog { id: editDialog; objectName: "habitEditDialog" }
-    ConfirmDeleteDialog {
+    // Each made when first opened.
+    PopupSlot {
+        id: editDialog
+        sourceComponent: HabitEditDialog { objectName: "habitEditDialog" }
+    }
+    PopupSlot {
         id: confirm
-        objectName: "confirmDeleteHabit"
-        onConfirmed: id => list.records.deleteEvent(id)
+        sourceComponent: ConfirmDeleteDialog {
+            objectName: "confirmDeleteHabit"
+            onConfirmed: id => list.records.deleteEvent(id)
+        }
     }
 }

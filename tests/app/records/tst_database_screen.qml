@@ -306,6 +306,26 @@ Item {
             compare(last.ListView.section, "2025年01月01日")
         }
 
+        function test_dialogsAreMadeWhenFirstOpened() {
+            QmlTestFixture.addEvent({ title: "Done", isImportant: true, isUrgent: false, isCompleted: true })
+            show(0)
+            verify(screen.addHabitDialog === null && screen.countdownDialog === null)
+            for (const name of ["confirmDeleteRecord", "habitEditDialog", "confirmDeleteHabit",
+                                "countdownEditDialog", "confirmDeleteCountdown"])
+                compare(findChild(screen, name), null, name)
+            mouseClick(findVisible(screen, "deleteButton"))
+            const confirm = findChild(screen, "confirmDeleteRecord")
+            tryVerify(() => confirm && confirm.opened)
+            mouseClick(findChild(confirm.footer, "rejectButton"))
+            tryVerify(() => !confirm.visible)
+            mouseClick(findVisible(screen, "deleteButton"))
+            tryVerify(() => confirm.opened)
+            compare(findChild(screen, "confirmDeleteRecord"), confirm)
+            mouseClick(findChild(confirm.footer, "rejectButton"))
+            tryVerify(() => !confirm.visible)
+            compare(QmlTestFixture.eventCount(), 1)
+        }
+
         function test_deleteCompletedTaskAfterConfirmation() {
             const taskId = QmlTestFixture.addEvent({
                 title: "Old", isImportant: true, isUrgent: false, isCompleted: true
