@@ -3,7 +3,6 @@
 #include "type_adapter.h"
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 namespace box {
@@ -86,7 +85,7 @@ FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters)
     const size_t frameCount = expectedFrames(size);
     scanned.reserve(frameCount);
     order.reserve(frameCount);
-    const auto cache = std::make_unique<TextCache>();
+    TextCache cache(4 * frameCount);
     qint64 pos = 0;
     while (pos < size) {
         const qint64 left = size - pos;
@@ -117,7 +116,7 @@ FrameScan scanFrames(QByteArrayView fileBytes, const AdapterRegistry& adapters)
         }
         DecodedFrame frame;
         QString reason;
-        if (!decodeFrame(data + pos, length, adapters, frame, reason, cache.get())) {
+        if (!decodeFrame(data + pos, length, adapters, frame, reason, &cache)) {
             scan.undecodable = FrameProblem{pos, reason};
             break;
         }

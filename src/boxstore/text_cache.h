@@ -3,7 +3,7 @@
 #include <QByteArrayView>
 #include <QString>
 
-#include <array>
+#include <vector>
 
 namespace box {
 
@@ -14,6 +14,9 @@ namespace box {
 class TextCache
 {
 public:
+    // Room for about `expectedTexts` texts, so that reading a small file sets up a small table.
+    explicit TextCache(size_t expectedTexts);
+
     // Longer texts rarely repeat, and keeping them would push out the short ones.
     static constexpr qsizetype kMaxTextBytes = 24;
 
@@ -22,7 +25,7 @@ public:
     void keepText(QByteArrayView utf8, const QString& text);
 
 private:
-    static constexpr size_t kSlots = 4096;
+    static constexpr size_t kMaxSlots = 4096;
 
     struct TextSlot
     {
@@ -30,7 +33,8 @@ private:
         QByteArrayView utf8;
         QString text;
     };
-    std::array<TextSlot, kSlots> m_texts;
+    std::vector<TextSlot> m_texts; // a power of two in size
+    size_t m_mask;
 };
 
 } // namespace box
