@@ -21,7 +21,6 @@ Text {
     height: size
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
-    renderType: Text.QtRendering
 
     onNameChanged: {
         if (name !== "" && CodePoints.glyph(name) === "")
