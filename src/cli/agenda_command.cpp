@@ -1,5 +1,5 @@
 #include "board_agenda.h"
-#include "box_json.h"
+#include "formats/box_json.h"
 #include "box_reading.h"
 #include "calendar_agenda.h"
 #include "cli_args.h"

@@ -1,6 +1,6 @@
 #include "cli_args.h"
 
-#include "box_json.h"
+#include "formats/box_json.h"
 #include "services/app_paths.h"
 
 std::optional<CliArgs> CliArgs::parse(const QStringList& args, const QStringList& valueOptions,

@@ -1,8 +1,8 @@
-#include "box_json.h"
+#include "formats/box_json.h"
 #include "cli_args.h"
 #include "cli_commands.h"
-#include "ical/ical_calendar.h"
-#include "import_plan.h"
+#include "formats/ical_calendar.h"
+#include "formats/import_plan.h"
 #include "providers/app_boxes.h"
 
 #include <QFile>

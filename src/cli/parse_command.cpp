@@ -1,4 +1,4 @@
-#include "box_json.h"
+#include "formats/box_json.h"
 #include "cli_args.h"
 #include "cli_commands.h"
 #include "services/quickinput/smart_parser.h"

@@ -1,4 +1,4 @@
-#include "box_json.h"
+#include "formats/box_json.h"
 #include "box_reading.h"
 #include "cli_args.h"
 #include "cli_commands.h"

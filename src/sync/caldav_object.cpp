@@ -1,8 +1,8 @@
 #include "caldav_object.h"
 
-#include "ical/ical_calendar.h"
-#include "ical/ical_handle.h"
-#include "ical/ical_times.h"
+#include "formats/ical_calendar.h"
+#include "formats/ical_handle.h"
+#include "formats/ical_times.h"
 
 #include <QCryptographicHash>
 #include <QUrl>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ical/ical_event.h"
+#include "formats/ical_event.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #include "plan_file_model.h"
 
-#include "ical/ical_calendar.h"
-#include "ical/plan_csv.h"
+#include "formats/ical_calendar.h"
+#include "formats/plan_csv.h"
 #include "providers/plan_history.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"

@@ -2,7 +2,7 @@
 
 #include "sync/caldav_discovery.h"
 #include "sync/sync_engine.h"
-#include "sync_scheduler.h"
+#include "sync/sync_scheduler.h"
 
 #include <QDateTime>
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "../../sync/radicale_server.h"
 #include "app/sync/app_sync.h"
-#include "app/sync/sync_scheduler.h"
+#include "sync/sync_scheduler.h"
 #include "app/sync/sync_status.h"
 #include "providers/plan_history.h"
 #include "providers/plan_provider.h"

@@ -1,4 +1,4 @@
-#include "app/sync/sync_scheduler.h"
+#include "sync/sync_scheduler.h"
 
 #include <QTest>
 

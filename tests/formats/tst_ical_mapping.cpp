@@ -1,6 +1,6 @@
-#include "box_json.h"
-#include "ical/ical_calendar.h"
-#include "plan_event_json.h"
+#include "formats/box_json.h"
+#include "formats/ical_calendar.h"
+#include "formats/plan_event_json.h"
 #include "support/local_zone.h"
 
 #include <QFile>
