@@ -19,7 +19,9 @@
 #include "sync/caldav_discovery.h"
 #include "sync/caldav_object.h"
 #include "sync/dav_xml.h"
+#include "sync/http_dav_transport.h"
 #include "sync/sync_engine.h"
+#include "sync_messages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -158,10 +160,10 @@ public:
 
     SyncReport sync()
     {
-        DavClient client(RadicaleServer::kUser, RadicaleServer::kPassword, 1800000);
-        SyncReport report = SyncEngine(client, *m_state, *m_local).run();
+        HttpDavTransport transport(RadicaleServer::kUser, RadicaleServer::kPassword, 1800000);
+        SyncReport report = SyncEngine(transport, *m_state, *m_local).run();
         if (!report.isSuccess())
-            die(report.error);
+            die(sync_messages::errorText(*report.error));
         return report;
     }
     void put(const PlanEvent& event) { m_local->apply({event}, {}); }
@@ -177,11 +179,12 @@ private:
 QUrl makeFilledList(RadicaleServer& server, const QUrl& home, const QString& name,
                     const QList<QByteArray>& bodies)
 {
-    DavClient client(RadicaleServer::kUser, RadicaleServer::kPassword);
-    QString error;
-    const auto list = CalDavDiscovery(client, server.url()).createTaskList(home, name, &error);
+    HttpDavTransport transport(RadicaleServer::kUser, RadicaleServer::kPassword);
+    DavClient client(transport, server.url());
+    SyncError error;
+    const auto list = CalDavDiscovery(client).createTaskList(home, name, &error);
     if (!list)
-        die(error);
+        die(sync_messages::errorText(error));
     const QString folder =
         QDir(server.storagePath()).filePath(QStringLiteral("collection-root") + list->url.path());
     for (qsizetype i = 0; i < bodies.size(); ++i) {
@@ -190,11 +193,13 @@ QUrl makeFilledList(RadicaleServer& server, const QUrl& home, const QString& nam
             die(QStringLiteral("cannot write %1").arg(file.fileName()));
     }
     // The server reads every new resource once, untimed (minutes for 10 000 on a busy machine).
-    DavClient patient(RadicaleServer::kUser, RadicaleServer::kPassword, 1800000);
+    HttpDavTransport patientTransport(RadicaleServer::kUser, RadicaleServer::kPassword, 1800000);
+    DavClient patient(patientTransport, server.url());
     const DavResponse listed =
-        patient.send("PROPFIND", list->url, dav_xml::propfindEtags(), {{"Depth", "1"}});
-    if (listed.status != 207)
-        die(davFailure(listed, QStringLiteral("listing %1").arg(list->url.toString())));
+        patient.multistatus({"PROPFIND", list->url, dav_xml::propfindEtags(), {{"Depth", "1"}}},
+                            DavClient::kListingLimit);
+    if (listed.failure || listed.status != 207)
+        die(sync_messages::errorText(DavClient::errorOf(listed, SyncStep::ListingChanges)));
     return list->url;
 }
 
@@ -254,19 +259,22 @@ int run(const QCoreApplication& app)
                     qPrintable(error));
         return 0;
     }
-    DavClient client(RadicaleServer::kUser, RadicaleServer::kPassword);
-    const auto home = CalDavDiscovery(client, server.url()).calendarHome(&error);
+    HttpDavTransport transport(RadicaleServer::kUser, RadicaleServer::kPassword);
+    DavClient client(transport, server.url());
+    SyncError fault;
+    const auto home = CalDavDiscovery(client).calendarHome(&fault);
     if (!home)
-        die(error);
+        die(sync_messages::errorText(fault));
 
     QList<PlanEvent> plan;
     QList<QByteArray> bodies;
     const QDateTime stamp = QDateTime::currentDateTimeUtc();
     for (int i = 0; i < events; ++i) {
         plan << sampleEvent(i);
-        const auto body = caldav_object::write(plan.last(), {}, stamp, &error);
+        ical::IcalError icalError;
+        const auto body = caldav_object::write(plan.last(), {}, stamp, &icalError);
         if (!body)
-            die(error);
+            die(icalError.message());
         bodies << *body;
     }
     const QUrl list = makeFilledList(server, *home, QStringLiteral("Orvelle"), bodies);
@@ -281,9 +289,9 @@ int run(const QCoreApplication& app)
     };
     const auto bareInitial = [&] {
         bare.send("REPORT", floorList, dav_xml::syncCollection({}), {{"Depth", "0"}});
-        for (int from = 0; from < events; from += SyncEngine::kMultigetBatch) {
+        for (int from = 0; from < events; from += ServerViewReader::kMultigetBatch) {
             QStringList hrefs;
-            for (int i = from; i < std::min(events, from + SyncEngine::kMultigetBatch); ++i)
+            for (int i = from; i < std::min(events, from + ServerViewReader::kMultigetBatch); ++i)
                 hrefs << hrefOf(floorList, i);
             bare.send("REPORT", floorList, dav_xml::calendarMultiget(hrefs), {{"Depth", "1"}});
         }

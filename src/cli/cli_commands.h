@@ -26,7 +26,9 @@ inline std::span<const CliCommand> cliCommands()
         {"ask", "[--base-url URL] [--model ID] PROMPT", runAsk},
         {"agenda", "[--documents DIR] [--date yyyy-MM-dd] [--today yyyy-MM-dd]", runAgenda},
         {"add", "[--documents DIR] TEXT", runAdd},
-        {"sync", "[--documents DIR] [--server URL --user NAME [--list NAME]]", runSync},
+        {"sync",
+         "[--documents DIR] [--server URL --user NAME [--list NAME]] [--deletions apply|keep-local]",
+         runSync},
     };
     return commands;
 }

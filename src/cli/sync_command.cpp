@@ -2,15 +2,18 @@
 #include "cli_commands.h"
 #include "providers/app_boxes.h"
 #include "sync/caldav_discovery.h"
+#include "sync/http_dav_transport.h"
 #include "sync/sync_connection.h"
 #include "sync/sync_engine.h"
 #include "sync/sync_password.h"
+#include "sync_messages.h"
 
 namespace {
 
 const QString kServerOption = QStringLiteral("--server");
 const QString kUserOption = QStringLiteral("--user");
 const QString kListOption = QStringLiteral("--list");
+const QString kDeletionsOption = QStringLiteral("--deletions");
 
 // Stores the server, user and list as the sync dialog does; a different server or list
 // starts over from a first sync.
@@ -18,20 +21,19 @@ bool connectServer(const CliArgs& options, SyncState& state, const QString& pass
 {
     const QUrl server(*options.value(kServerOption), QUrl::StrictMode);
     const QString user = *options.value(kUserOption);
-    DavClient client(user, password);
-    CalDavDiscovery discovery(client, server);
-    QString error;
+    HttpDavTransport transport(user, password);
+    DavClient client(transport, server);
+    CalDavDiscovery discovery(client);
+    SyncError error;
     const auto home = discovery.calendarHome(&error);
     const auto list =
         home ? sync_connection::chooseList(discovery, *home, options.value(kListOption), &error)
              : std::nullopt;
-    if (!list) {
-        io.err << "orvelle-cli: cannot connect: " << error << '\n';
-        return false;
-    }
-    const SyncSettings settings{server.toString(), user, list->url.toString(), list->name, true};
-    if (!sync_connection::store(state, settings, &error)) {
-        io.err << "orvelle-cli: " << error << '\n';
+    const SyncSettings settings =
+        list ? SyncSettings{server.toString(), user, list->url.toString(), list->name, true}
+             : SyncSettings{};
+    if (!list || !sync_connection::store(state, settings, &error)) {
+        io.err << "orvelle-cli: cannot connect: " << sync_messages::errorText(error) << '\n';
         return false;
     }
     io.out << "connected to the task list \"" << list->name << "\" at " << list->url.toString()
@@ -41,6 +43,8 @@ bool connectServer(const CliArgs& options, SyncState& state, const QString& pass
 
 void printReport(const SyncReport& report, CliIo& io)
 {
+    if (report.first)
+        io.out << "first sync with this task list\n";
     io.out << "sent: " << report.created << " new, " << report.updated << " changed, "
            << report.deleted << " deleted\n"
            << "received: " << report.received << " new or changed, " << report.removed
@@ -48,8 +52,20 @@ void printReport(const SyncReport& report, CliIo& io)
     if (report.conflicts > 0)
         io.out << "conflicts: " << report.conflicts
                << " (the server's version kept, ours as a copy)\n";
-    for (const QString& skipped : report.skipped)
-        io.err << "orvelle-cli: not synced: " << skipped << '\n';
+    for (const SyncSkip& skipped : report.skipped)
+        io.err << "orvelle-cli: not synced: " << sync_messages::skipText(skipped) << '\n';
+}
+
+std::optional<ServerDeletions> deletionsChoice(const CliArgs& options)
+{
+    const auto value = options.value(kDeletionsOption);
+    if (!value)
+        return ServerDeletions::Ask;
+    if (*value == QLatin1String("apply"))
+        return ServerDeletions::Apply;
+    if (*value == QLatin1String("keep-local"))
+        return ServerDeletions::KeepLocal;
+    return std::nullopt;
 }
 
 } // namespace
@@ -61,7 +77,9 @@ int runSync(const QStringList& args, CliIo& io)
     const CliCommand& command = cliCommand("sync");
     QString error;
     const auto options = CliArgs::parse(
-        args, {QStringLiteral("--documents"), kServerOption, kUserOption, kListOption}, &error);
+        args,
+        {QStringLiteral("--documents"), kServerOption, kUserOption, kListOption, kDeletionsOption},
+        &error);
     if (!options)
         return cliUsageError(io, command, error);
     if (!options->positionals().isEmpty())
@@ -71,10 +89,12 @@ int runSync(const QStringList& args, CliIo& io)
         return cliUsageError(io, command, QStringLiteral("give --server and --user together"));
     if (!connecting && options->value(kListOption))
         return cliUsageError(io, command, QStringLiteral("--list needs --server and --user"));
+    const auto deletions = deletionsChoice(*options);
+    if (!deletions)
+        return cliUsageError(io, command, QStringLiteral("--deletions takes apply or keep-local"));
     if (connecting) {
-        if (const QString refused = davServerUrlError(QUrl(*options->value(kServerOption)));
-            !refused.isEmpty())
-            return cliUsageError(io, command, refused);
+        if (const auto refused = davAddressError(QUrl(*options->value(kServerOption))))
+            return cliUsageError(io, command, sync_messages::errorText(*refused));
     }
 
     AppBoxes boxes;
@@ -88,27 +108,31 @@ int runSync(const QStringList& args, CliIo& io)
     const QString user = options->value(kUserOption).value_or(state.settings().user);
     const QString server = options->value(kServerOption).value_or(state.settings().server);
     if (server.isEmpty()) {
-        io.err << "orvelle-cli: sync is not set up here; give --server URL --user NAME\n";
+        io.err << "orvelle-cli: " << sync_messages::errorText({.problem = SyncProblem::NotSetUp})
+               << '\n';
         return cli_exit::failed;
     }
-    const auto password = sync_password::read(user, server, &error);
+    SyncError passwordError;
+    const auto password = sync_password::read(user, server, &passwordError);
     if (!password) {
-        io.err << "orvelle-cli: " << error << '\n';
+        io.err << "orvelle-cli: " << sync_messages::errorText(passwordError) << '\n';
         return cli_exit::failed;
     }
     if (connecting && !connectServer(*options, state, *password, io))
         return cli_exit::failed;
     if (!state.settings().enabled) {
-        io.err << "orvelle-cli: sync is turned off for this documents folder\n";
+        io.err << "orvelle-cli: " << sync_messages::errorText({.problem = SyncProblem::TurnedOff})
+               << '\n';
         return cli_exit::failed;
     }
 
-    DavClient client(user, *password);
+    HttpDavTransport transport(user, *password);
     BoxSyncLocal local(boxes.planEvents);
-    const SyncReport report = SyncEngine(client, state, local).run();
+    const SyncReport report =
+        SyncEngine(transport, state, local, {.serverDeletions = *deletions}).run();
     printReport(report, io);
     if (!report.isSuccess()) {
-        io.err << "orvelle-cli: sync failed: " << report.error
+        io.err << "orvelle-cli: sync failed: " << sync_messages::errorText(*report.error)
                << "\norvelle-cli: nothing is lost; run it again later\n";
         return cli_exit::failed;
     }

@@ -8,85 +8,85 @@ namespace {
 
 constexpr int kMaxRedirects = 5;
 
-// A PROPFIND that follows redirects (the well-known URL redirects to the real context).
-DavResponse propfind(DavClient& client, QUrl url, const QByteArray& body, const QByteArray& depth,
-                     QUrl* answeredUrl)
+// A PROPFIND that follows redirects (the well-known URL redirects to the real context); the
+// client refuses any that leave the server.
+std::optional<dav_xml::Multistatus> propfind(DavClient& client, QUrl url, const QByteArray& body,
+                                             const QByteArray& depth, qint64 limit, SyncStep step,
+                                             QUrl* answeredUrl, SyncError* error)
 {
     for (int hop = 0;; ++hop) {
-        DavResponse response = client.send("PROPFIND", url, body, {{"Depth", depth}});
-        const bool redirect = response.status >= 300 && response.status < 400 &&
+        const DavResponse response =
+            client.multistatus({"PROPFIND", url, body, {{"Depth", depth}}}, limit);
+        const bool redirect = !response.failure && response.status / 100 == 3 &&
                               response.location.isValid() && hop < kMaxRedirects;
-        if (!redirect) {
-            *answeredUrl = url;
-            return response;
+        if (redirect) {
+            url = response.location;
+            continue;
         }
-        url = response.location;
+        if (response.failure || response.status != 207) {
+            *error = DavClient::errorOf(response, step);
+            return std::nullopt;
+        }
+        *answeredUrl = url;
+        return response.multistatus;
     }
-}
-
-std::optional<dav_xml::Multistatus> multistatus(const DavResponse& response, const QString& what,
-                                                QString* error)
-{
-    if (response.status != 207) {
-        *error = davFailure(response, what);
-        return std::nullopt;
-    }
-    dav_xml::Multistatus result;
-    if (!dav_xml::parseMultistatus(response.body, &result, error))
-        return std::nullopt;
-    return result;
 }
 
 } // namespace
 
-std::optional<QUrl> CalDavDiscovery::principal(const QUrl& start, QString* error)
+std::optional<QUrl> CalDavDiscovery::principal(const QUrl& start, SyncError* error)
 {
     QUrl answered;
-    const DavResponse response =
-        propfind(m_client, start, dav_xml::propfindPrincipal(), "0", &answered);
-    const auto answer = multistatus(response, QStringLiteral("finding the user"), error);
+    const auto answer =
+        propfind(m_client, start, dav_xml::propfindPrincipal(), "0", DavClient::kDiscoveryLimit,
+                 SyncStep::FindingUser, &answered, error);
     if (!answer)
         return std::nullopt;
     for (const dav_xml::Resource& r : answer->resources) {
         if (!r.principalHref.isEmpty())
             return answered.resolved(QUrl(r.principalHref));
     }
-    *error =
-        QStringLiteral("the server names no principal for the user at %1").arg(start.toString());
+    *error = {.problem = SyncProblem::NoPrincipal,
+              .step = SyncStep::FindingUser,
+              .address = start.toString()};
     return std::nullopt;
 }
 
-std::optional<QUrl> CalDavDiscovery::calendarHome(QString* error)
+std::optional<QUrl> CalDavDiscovery::calendarHome(SyncError* error)
 {
-    if (const QString refused = davServerUrlError(m_server); !refused.isEmpty()) {
-        *error = refused;
+    const QUrl server = m_client.server();
+    if (auto refused = davAddressError(server)) {
+        *error = *refused;
         return std::nullopt;
     }
-    auto user = principal(m_server, error);
-    if (!user && !error->contains(QLatin1String("401")))
-        user = principal(m_server.resolved(QUrl(QStringLiteral("/.well-known/caldav"))), error);
+    auto user = principal(server, error);
+    if (!user && error->problem != SyncProblem::AuthRefused &&
+        error->problem != SyncProblem::OtherOrigin)
+        user = principal(server.resolved(QUrl(QStringLiteral("/.well-known/caldav"))), error);
     if (!user)
         return std::nullopt;
     QUrl answered;
-    const DavResponse response =
-        propfind(m_client, *user, dav_xml::propfindCalendarHome(), "0", &answered);
-    const auto answer = multistatus(response, QStringLiteral("finding the calendars"), error);
+    const auto answer =
+        propfind(m_client, *user, dav_xml::propfindCalendarHome(), "0", DavClient::kDiscoveryLimit,
+                 SyncStep::FindingCalendars, &answered, error);
     if (!answer)
         return std::nullopt;
     for (const dav_xml::Resource& r : answer->resources) {
         if (!r.homeSetHref.isEmpty())
             return answered.resolved(QUrl(r.homeSetHref));
     }
-    *error = QStringLiteral("the server names no calendar home for the user");
+    *error = {.problem = SyncProblem::NoCalendarHome,
+              .step = SyncStep::FindingCalendars,
+              .address = user->toString()};
     return std::nullopt;
 }
 
-std::optional<QList<CalDavTaskList>> CalDavDiscovery::taskLists(const QUrl& home, QString* error)
+std::optional<QList<CalDavTaskList>> CalDavDiscovery::taskLists(const QUrl& home, SyncError* error)
 {
     QUrl answered;
-    const DavResponse response =
-        propfind(m_client, home, dav_xml::propfindCalendars(), "1", &answered);
-    const auto answer = multistatus(response, QStringLiteral("listing the task lists"), error);
+    const auto answer =
+        propfind(m_client, home, dav_xml::propfindCalendars(), "1", DavClient::kListingLimit,
+                 SyncStep::ListingLists, &answered, error);
     if (!answer)
         return std::nullopt;
     QList<CalDavTaskList> lists;
@@ -99,7 +99,7 @@ std::optional<QList<CalDavTaskList>> CalDavDiscovery::taskLists(const QUrl& home
 }
 
 std::optional<CalDavTaskList>
-CalDavDiscovery::createTaskList(const QUrl& home, const QString& displayName, QString* error)
+CalDavDiscovery::createTaskList(const QUrl& home, const QString& displayName, SyncError* error)
 {
     QString path = home.path();
     if (!path.endsWith(u'/'))
@@ -107,10 +107,10 @@ CalDavDiscovery::createTaskList(const QUrl& home, const QString& displayName, QS
     QUrl url = home;
     url.setPath(path + QUuid::createUuid().toString(QUuid::WithoutBraces) + u'/');
     const DavResponse response =
-        m_client.send("MKCALENDAR", url, dav_xml::mkcalendarTasks(displayName));
-    if (response.status != 201) {
-        *error =
-            davFailure(response, QStringLiteral("creating the task list \"%1\"").arg(displayName));
+        m_client.send({"MKCALENDAR", url, dav_xml::mkcalendarTasks(displayName)});
+    if (response.failure || response.status != 201) {
+        *error = DavClient::errorOf(response, SyncStep::CreatingList);
+        error->detail = displayName;
         return std::nullopt;
     }
     return CalDavTaskList{url, displayName};

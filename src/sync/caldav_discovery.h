@@ -15,27 +15,26 @@ struct CalDavTaskList
     QString name;
 };
 
-// Finds the user's calendar home from a server URL: the URL itself or its
-// /.well-known/caldav, then current-user-principal and calendar-home-set.
+// Finds the user's calendar home from the client's server URL: the URL itself or its
+// /.well-known/caldav, then current-user-principal and calendar-home-set. Redirects are
+// followed only on the server's own origin.
 class CalDavDiscovery
 {
 public:
-    CalDavDiscovery(DavClient& client, const QUrl& server)
+    explicit CalDavDiscovery(DavClient& client)
         : m_client(client)
-        , m_server(server)
     {}
 
     // The calendar home, or nothing with the reason in *error.
-    std::optional<QUrl> calendarHome(QString* error);
+    std::optional<QUrl> calendarHome(SyncError* error);
     // The collections under the home that take VTODOs.
-    std::optional<QList<CalDavTaskList>> taskLists(const QUrl& home, QString* error);
+    std::optional<QList<CalDavTaskList>> taskLists(const QUrl& home, SyncError* error);
     // Creates a task list named displayName under the home.
     std::optional<CalDavTaskList> createTaskList(const QUrl& home, const QString& displayName,
-                                                 QString* error);
+                                                 SyncError* error);
 
 private:
-    std::optional<QUrl> principal(const QUrl& start, QString* error);
+    std::optional<QUrl> principal(const QUrl& start, SyncError* error);
 
     DavClient& m_client;
-    QUrl m_server;
 };

@@ -10,11 +10,14 @@
 namespace caldav_object {
 
 std::optional<QByteArray> write(const PlanEvent& event, const ical::IcalExtras& extras,
-                                const QDateTime& stamp, QString* error)
+                                const QDateTime& stamp, ical::IcalError* error)
 {
-    ical::ComponentPtr component(ical::newComponent(event, stamp, extras, error));
-    if (!component)
+    QString reason;
+    ical::ComponentPtr component(ical::newComponent(event, stamp, extras, &reason));
+    if (!component) {
+        *error = {0, reason};
         return std::nullopt;
+    }
     ical::ComponentPtr calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Orvelle//Orvelle//ZH"));
@@ -32,17 +35,14 @@ std::optional<QByteArray> write(const PlanEvent& event, const ical::IcalExtras& 
     return bytes;
 }
 
-std::optional<ical::IcalItem> read(const QString& calendarData, QString* error)
+std::optional<ical::IcalItem> read(const QString& calendarData, ical::IcalError* error)
 {
-    ical::IcalError icalError;
-    const auto items = ical::readCalendar(calendarData.toUtf8(), &icalError);
-    if (!items) {
-        *error = icalError.message();
+    const auto items = ical::readCalendar(calendarData.toUtf8(), error);
+    if (!items)
         return std::nullopt;
-    }
     if (items->size() != 1) {
-        *error =
-            QStringLiteral("the resource holds %1 tasks or events, not one").arg(items->size());
+        *error = {
+            0, QStringLiteral("the resource holds %1 tasks or events, not one").arg(items->size())};
         return std::nullopt;
     }
     return items->first();
@@ -79,12 +79,15 @@ PlanEvent atInstants(const PlanEvent& e)
 
 } // namespace
 
-std::optional<QByteArray> digest(const PlanEvent& event, QString* error)
+std::optional<QByteArray> digest(const PlanEvent& event, ical::IcalError* error)
 {
     static const QDateTime kFixedStamp = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
-    const auto text = ical::componentText(atInstants(event), kFixedStamp, {}, error);
-    if (!text)
+    QString reason;
+    const auto text = ical::componentText(atInstants(event), kFixedStamp, {}, &reason);
+    if (!text) {
+        *error = {0, reason};
         return std::nullopt;
+    }
     return QCryptographicHash::hash(text->toUtf8(), QCryptographicHash::Sha256).toHex();
 }
 

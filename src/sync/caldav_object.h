@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/ical_event.h"
+#include "formats/ical_calendar.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -12,15 +12,15 @@
 namespace caldav_object {
 
 std::optional<QByteArray> write(const PlanEvent& event, const ical::IcalExtras& extras,
-                                const QDateTime& stamp, QString* error);
+                                const QDateTime& stamp, ical::IcalError* error);
 
 // The one VTODO or VEVENT of a resource, with its extras.
-std::optional<ical::IcalItem> read(const QString& calendarData, QString* error);
+std::optional<ical::IcalItem> read(const QString& calendarData, ical::IcalError* error);
 
 // What the event holds, independent of when it was written: a SHA-256 over its component
 // stamped at a fixed instant, without extras, its date-times as instants. Equal digests mean
 // equal events.
-std::optional<QByteArray> digest(const PlanEvent& event, QString* error);
+std::optional<QByteArray> digest(const PlanEvent& event, ical::IcalError* error);
 
 // The server path of a new event's resource in a collection.
 QString hrefFor(const QString& collectionPath, const QString& eventId);

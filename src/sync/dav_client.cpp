@@ -2,93 +2,145 @@
 
 #include "services/private_transport.h"
 
-#include <QEventLoop>
-#include <QNetworkReply>
-#include <QSslError>
+namespace {
 
-#include <memory>
+int portOf(const QUrl& url)
+{
+    return url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+}
 
-QString davServerUrlError(const QUrl& url)
+SyncError transportError(const DavReply& reply, const QUrl& url)
+{
+    return {.problem = *reply.failure, .address = url.toString(), .detail = reply.detail};
+}
+
+} // namespace
+
+std::optional<SyncError> davAddressError(const QUrl& url)
 {
     if (!url.isValid() || url.host().isEmpty())
-        return QStringLiteral("the server URL \"%1\" is not a valid URL").arg(url.toString());
-    if (isPrivateTransport(url))
-        return {};
-    return QStringLiteral("the server URL \"%1\" must use https").arg(url.toString());
+        return SyncError{.problem = SyncProblem::InvalidAddress, .address = url.toString()};
+    if (!isPrivateTransport(url))
+        return SyncError{.problem = SyncProblem::InsecureAddress, .address = url.toString()};
+    return std::nullopt;
 }
 
-DavClient::DavClient(QString user, QString password, int timeoutMs)
-    : m_authorization("Basic " + (user + u':' + password).toUtf8().toBase64())
-    , m_timeoutMs(timeoutMs)
+DavClient::DavClient(DavTransport& transport, const QUrl& server)
+    : m_transport(transport)
+    , m_server(server)
+{}
+
+bool DavClient::isOwnOrigin(const QUrl& url) const
 {
-    m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    return url.scheme().compare(m_server.scheme(), Qt::CaseInsensitive) == 0 &&
+           url.host().compare(m_server.host(), Qt::CaseInsensitive) == 0 &&
+           portOf(url) == portOf(m_server);
 }
 
-DavResponse DavClient::send(const QByteArray& method, const QUrl& url, const QByteArray& body,
-                            const QList<std::pair<QByteArray, QByteArray>>& headers)
+std::optional<SyncError> DavClient::refusal(const QUrl& url) const
 {
-    if (const QString refused = davServerUrlError(url); !refused.isEmpty())
-        return {.error = refused};
-    QNetworkRequest request(url);
-    request.setTransferTimeout(m_timeoutMs);
-    request.setRawHeader("Authorization", m_authorization);
-    if (!body.isEmpty())
-        request.setHeader(QNetworkRequest::ContentTypeHeader,
-                          method == "PUT" ? "text/calendar; charset=utf-8"
-                                          : "application/xml; charset=utf-8");
-    for (const auto& [name, value] : headers)
-        request.setRawHeader(name, value);
+    if (auto error = davAddressError(url))
+        return error;
+    if (!isOwnOrigin(url))
+        return SyncError{.problem = SyncProblem::OtherOrigin, .address = url.toString()};
+    return std::nullopt;
+}
 
-    // Deleted here: the command line runs no event loop that would take a deleteLater.
-    const std::unique_ptr<QNetworkReply> reply(m_network.sendCustomRequest(request, method, body));
-    QStringList tlsReasons;
-    QObject::connect(reply.get(), &QNetworkReply::sslErrors,
-                     [&tlsReasons](const QList<QSslError>& e) {
-                         for (const QSslError& error : e)
-                             tlsReasons << error.errorString();
-                     });
-    QEventLoop loop;
-    QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    if (!reply->isFinished())
-        loop.exec();
+DavResponse DavClient::send(const DavRequest& request)
+{
+    if (auto refused = refusal(request.url))
+        return {.failure = refused};
+    qint64 seen = 0;
+    // The body is not read; a server that keeps sending is cut off, its status still counts.
+    const DavReply reply = m_transport.exchange(request, [&seen](QByteArrayView piece) {
+        seen += piece.size();
+        return seen <= kIgnoredBodyLimit;
+    });
+    DavResponse response{reply.status, reply.etag, reply.location};
+    if (reply.failure)
+        response.failure = transportError(reply, request.url);
+    return response;
+}
 
-    DavResponse response;
-    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    response.body = reply->readAll();
-    response.etag = reply->rawHeader("ETag");
-    if (const QVariant target = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
-        target.isValid())
-        response.location = url.resolved(target.toUrl());
-    if (response.status == 0) {
-        if (!tlsReasons.isEmpty())
-            response.error = QStringLiteral("the server's certificate was refused: %1")
-                                 .arg(tlsReasons.join(QStringLiteral("; ")));
-        else if (reply->error() == QNetworkReply::OperationCanceledError)
-            response.error = QStringLiteral("no answer from %1 within %2 s")
-                                 .arg(url.host())
-                                 .arg(m_timeoutMs / 1000);
-        else
-            response.error = reply->errorString();
+DavResponse DavClient::multistatus(const DavRequest& request, qint64 limit)
+{
+    if (auto refused = refusal(request.url))
+        return {.failure = refused};
+    qint64 seen = 0;
+    dav_xml::MultistatusReader reader;
+    bool tooLarge = false;
+    const DavReply reply = m_transport.exchange(request, [&](QByteArrayView piece) {
+        seen += piece.size();
+        if (seen > limit) {
+            tooLarge = true;
+            return false;
+        }
+        // Another answer than a multistatus stops here: its body is of no use.
+        return reader.feed(piece);
+    });
+    DavResponse response{reply.status, reply.etag, reply.location};
+    if (reply.failure) {
+        response.failure = transportError(reply, request.url);
+        return response;
+    }
+    if (reply.status != 207)
+        return response;
+    if (tooLarge) {
+        response.failure = {.problem = SyncProblem::ResponseTooLarge,
+                            .status = reply.status,
+                            .address = request.url.toString(),
+                            .detail = QString::number(limit)};
+        return response;
+    }
+    SyncError invalid;
+    if (auto parsed = reader.finish(&invalid)) {
+        response.multistatus = std::move(*parsed);
+    } else {
+        invalid.status = reply.status;
+        invalid.address = request.url.toString();
+        response.failure = invalid;
     }
     return response;
 }
 
-QString davFailure(const DavResponse& response, const QString& what)
+DavOutcome DavClient::outcomeOf(const DavResponse& response)
 {
-    if (response.status == 0)
-        return QStringLiteral("%1: %2").arg(what, response.error);
-    if (response.status == 401)
-        return QStringLiteral("%1: the server refused the user name or password (401)").arg(what);
-    if (response.status == 403)
-        return QStringLiteral("%1: the server forbids it (403)").arg(what);
-    if (response.status / 100 == 3)
-        return QStringLiteral("%1: the server sends it on to %2 (%3), which is not followed; "
-                              "connect again with that address")
-            .arg(what, response.location.toString())
-            .arg(response.status);
-    if (response.status == 507)
-        return QStringLiteral("%1: the server has no room left (507)").arg(what);
-    if (response.status >= 500)
-        return QStringLiteral("%1: the server failed (%2)").arg(what).arg(response.status);
-    return QStringLiteral("%1: the server answered %2").arg(what).arg(response.status);
+    if (response.failure)
+        return DavOutcome::Stop;
+    const int status = response.status;
+    if (status >= 200 && status < 300)
+        return DavOutcome::Done;
+    if (status == 412)
+        return DavOutcome::Conflict;
+    if (status == 404 || status == 410)
+        return DavOutcome::Gone;
+    if (status >= 400 && status < 500 && status != 401)
+        return DavOutcome::Refused;
+    return DavOutcome::Stop;
+}
+
+SyncError DavClient::errorOf(const DavResponse& response, SyncStep step)
+{
+    SyncError error;
+    if (response.failure) {
+        error = *response.failure;
+    } else {
+        const int status = response.status;
+        error.status = status;
+        if (status == 401)
+            error.problem = SyncProblem::AuthRefused;
+        else if (status == 403)
+            error.problem = SyncProblem::Forbidden;
+        else if (status / 100 == 3) {
+            error.problem = SyncProblem::Redirected;
+            error.address = response.location.toString();
+        } else if (status == 507)
+            error.problem = SyncProblem::NoRoom;
+        else if (status >= 500)
+            error.problem = SyncProblem::ServerFailed;
+        else
+            error.problem = SyncProblem::UnexpectedStatus;
+    }
+    error.step = step;
+    return error;
 }

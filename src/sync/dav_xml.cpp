@@ -50,7 +50,9 @@ QByteArray propfind(std::initializer_list<std::pair<const QString&, const char*>
 
 } // namespace
 
-bool parseMultistatus(const QByteArray& body, Multistatus* result, QString* error)
+namespace {
+
+bool parseMultistatus(const QByteArray& body, Multistatus* result, SyncError* error)
 {
     QXmlStreamReader xml(body);
     QStringList path; // local names of the open elements
@@ -125,14 +127,30 @@ bool parseMultistatus(const QByteArray& body, Multistatus* result, QString* erro
         }
     }
     if (xml.hasError()) {
-        *error = QStringLiteral("the server's answer is no valid XML: %1").arg(xml.errorString());
+        *error = {.problem = SyncProblem::InvalidXml, .detail = xml.errorString()};
         return false;
     }
     if (!sawMultistatus) {
-        *error = QStringLiteral("the server's answer is no WebDAV multistatus");
+        *error = {.problem = SyncProblem::NotMultistatus};
         return false;
     }
     return true;
+}
+
+} // namespace
+
+bool MultistatusReader::feed(QByteArrayView piece)
+{
+    m_body.append(piece);
+    return true;
+}
+
+std::optional<Multistatus> MultistatusReader::finish(SyncError* error)
+{
+    Multistatus result;
+    if (!parseMultistatus(m_body, &result, error))
+        return std::nullopt;
+    return result;
 }
 
 QByteArray propfindPrincipal()

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "sync_error.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 // The XML bodies of WebDAV (RFC 4918), CalDAV (RFC 4791) and collection sync (RFC 6578)
 // requests, and what Orvelle reads from their multistatus answers.
@@ -29,8 +33,19 @@ struct Multistatus
     QString syncToken;
 };
 
-// Reads a 207 body; false with a reason for a body that is no multistatus.
-bool parseMultistatus(const QByteArray& body, Multistatus* result, QString* error);
+// Reads a 207 body piece by piece as it arrives.
+class MultistatusReader
+{
+public:
+    // False once the body can no longer be a multistatus.
+    bool feed(QByteArrayView piece);
+    // The multistatus, once the last piece is in; else nothing and InvalidXml or
+    // NotMultistatus in *error.
+    std::optional<Multistatus> finish(SyncError* error);
+
+private:
+    QByteArray m_body;
+};
 
 QByteArray propfindPrincipal();                  // current-user-principal
 QByteArray propfindCalendarHome();               // calendar-home-set

@@ -8,7 +8,7 @@ QString defaultListName()
 }
 
 std::optional<CalDavTaskList> chooseList(CalDavDiscovery& discovery, const QUrl& home,
-                                         const std::optional<QString>& name, QString* error)
+                                         const std::optional<QString>& name, SyncError* error)
 {
     const auto lists = discovery.taskLists(home, error);
     if (!lists)
@@ -19,19 +19,25 @@ std::optional<CalDavTaskList> chooseList(CalDavDiscovery& discovery, const QUrl&
             return list;
     }
     if (name) {
-        *error = QStringLiteral("the server has no task list named \"%1\"").arg(wanted);
+        *error = {
+            .problem = SyncProblem::NoSuchList, .step = SyncStep::ListingLists, .detail = wanted};
         return std::nullopt;
     }
     return discovery.createTaskList(home, wanted, error);
 }
 
-bool store(SyncState& state, const SyncSettings& settings, QString* error)
+bool store(SyncState& state, const SyncSettings& settings, SyncError* error)
 {
     const SyncSettings before = state.settings();
     if (before.listUrl != settings.listUrl || before.user != settings.user)
         state.clearRecords();
     state.setSettings(settings);
-    return state.flush(error);
+    QString failure;
+    if (state.flush(&failure))
+        return true;
+    *error = {
+        .problem = SyncProblem::StateWriteFailed, .step = SyncStep::Recording, .detail = failure};
+    return false;
 }
 
 } // namespace sync_connection

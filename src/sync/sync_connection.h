@@ -14,10 +14,10 @@ QString defaultListName();
 
 // The task list named `name`, or the default one, created when it is missing.
 std::optional<CalDavTaskList> chooseList(CalDavDiscovery& discovery, const QUrl& home,
-                                         const std::optional<QString>& name, QString* error);
+                                         const std::optional<QString>& name, SyncError* error);
 
 // Stores the settings and waits until they are on disk; a different user or list starts over
-// from a first sync. False with the reason when the write failed.
-bool store(SyncState& state, const SyncSettings& settings, QString* error);
+// from a first sync. False with StateWriteFailed when the write failed.
+bool store(SyncState& state, const SyncSettings& settings, SyncError* error);
 
 } // namespace sync_connection

@@ -1,58 +1,49 @@
 #pragma once
 
-#include "dav_client.h"
+#include "dav_transport.h"
 #include "sync_local.h"
+#include "sync_plan.h"
+#include "sync_report.h"
 #include "sync_state.h"
 
-#include <QStringList>
+#include <QDateTime>
 
-// What one sync did, for the status line and the command line.
-struct SyncReport
+#include <atomic>
+#include <chrono>
+#include <functional>
+
+struct SyncOptions
 {
-    int created = 0; // sent: new on the server
-    int updated = 0;
-    int deleted = 0;
-    int received = 0; // taken from the server: new or changed here
-    int removed = 0;  // deleted here because the server deleted them
-    int conflicts = 0;
-    QStringList skipped; // events or resources that could not be synced, with the reason
-    QString error;       // why the sync stopped; empty when it completed
-
-    bool isSuccess() const { return error.isEmpty(); }
+    // What to do when the server no longer lists many of the events here.
+    ServerDeletions serverDeletions = ServerDeletions::Ask;
+    // A run stops at its first request after this long (each request has a deadline of its
+    // own); what it did so far is recorded.
+    std::chrono::milliseconds runBound = std::chrono::minutes(20);
+    std::function<QDateTime()> now;         // when events were removed; the system clock if empty
+    const std::atomic_bool* stop = nullptr; // set when the run must end at its next request
 };
 
-// Two-way sync of the plan with the task list of the settings.
+// Two-way sync of the plan with the task list of the settings, in passes: list what changed on
+// each side (ServerViewReader, and the plan against the records), decide per event
+// (decideSync), then carry the decisions out (SyncExecutor). A 412 — the server changed under
+// a write — starts another pass from a full listing, at most kMaxPasses in one run.
 //
-// Server changes come from a sync-collection report since the stored token (a full listing of
-// ETags when the server has no such report or the token expired); local changes from comparing
-// each event's digest with its record. Per event, since the last sync:
-//
-//   here \ server   unchanged        changed                      deleted
-//   unchanged       —                take the server's            delete here
-//   changed         PUT If-Match     conflict: server's in place,  PUT again (the edit wins)
-//                                    ours as a "（冲突副本）" copy
-//   deleted         DELETE If-Match  take the server's (edit wins) forget the record
-//   new             PUT If-None-Match: *
-//
-// Both sides changed to the same content is no conflict. Each record is written only after
-// the server or the plan box confirmed the write it describes, and the comparison by digest
-// makes a sync cut off anywhere end in the same state on the next run, with nothing sent twice.
+// Every record is written only after the server or the plan box confirmed what it describes,
+// and each write's digest is recorded as pending before it is sent, so a run cut off anywhere
+// ends in the same state on the next run, with nothing sent twice and no copies made.
 class SyncEngine
 {
 public:
-    // Resources read per calendar-multiget report.
-    static constexpr int kMultigetBatch = 200;
+    static constexpr int kMaxPasses = 3;
 
-    SyncEngine(DavClient& client, SyncState& state, SyncLocal& local)
-        : m_client(client)
-        , m_state(state)
-        , m_local(local)
-    {}
+    SyncEngine(DavTransport& transport, SyncState& state, SyncLocal& local,
+               SyncOptions options = {});
 
     SyncReport run();
 
 private:
-    DavClient& m_client;
+    DavTransport& m_transport;
     SyncState& m_state;
     SyncLocal& m_local;
+    SyncOptions m_options;
 };

@@ -14,11 +14,11 @@ QString entryKey(const QString& user, const QString& server)
     return QStringLiteral("sync-password/%1@%2").arg(user, QUrl(server).host());
 }
 
-QString readFailure(const QKeychain::Job& job, const QString& user)
+SyncError readFailure(const QKeychain::Job& job, const QString& user)
 {
-    return job.error() == QKeychain::EntryNotFound
-               ? QStringLiteral("no sync password for %1 is in the secret store").arg(user)
-               : QStringLiteral("the secret store cannot be read: %1").arg(job.errorString());
+    if (job.error() == QKeychain::EntryNotFound)
+        return {.problem = SyncProblem::NoStoredPassword, .detail = user};
+    return {.problem = SyncProblem::SecretStoreFailed, .detail = job.errorString()};
 }
 
 // Starts the job; `finished` runs on `context`'s thread, and the job deletes itself after.
@@ -33,7 +33,7 @@ void start(Job* job, const QString& key, QObject* context, Finished finished)
 
 } // namespace
 
-std::optional<QString> read(const QString& user, const QString& server, QString* error)
+std::optional<QString> read(const QString& user, const QString& server, SyncError* error)
 {
     if (qEnvironmentVariableIsSet("ORVELLE_SYNC_PASSWORD"))
         return qEnvironmentVariable("ORVELLE_SYNC_PASSWORD");
@@ -53,13 +53,13 @@ std::optional<QString> read(const QString& user, const QString& server, QString*
 void startRead(const QString& user, const QString& server, QObject* context, Read done)
 {
     if (qEnvironmentVariableIsSet("ORVELLE_SYNC_PASSWORD")) {
-        done(qEnvironmentVariable("ORVELLE_SYNC_PASSWORD"), QString());
+        done(qEnvironmentVariable("ORVELLE_SYNC_PASSWORD"), {});
         return;
     }
     start(new QKeychain::ReadPasswordJob(kService), entryKey(user, server), context,
           [user, done = std::move(done)](const QKeychain::ReadPasswordJob& job) {
               if (job.error() == QKeychain::NoError)
-                  done(job.textData(), QString());
+                  done(job.textData(), {});
               else
                   done(std::nullopt, readFailure(job, user));
           });
@@ -72,10 +72,11 @@ void startWrite(const QString& user, const QString& server, const QString& passw
     job->setTextData(password);
     start(job, entryKey(user, server), context,
           [done = std::move(done)](const QKeychain::WritePasswordJob& written) {
-              done(written.error() == QKeychain::NoError
-                       ? QString()
-                       : QStringLiteral("the secret store cannot keep the password: %1")
-                             .arg(written.errorString()));
+              if (written.error() == QKeychain::NoError)
+                  done(std::nullopt);
+              else
+                  done(SyncError{.problem = SyncProblem::SecretStoreFailed,
+                                 .detail = written.errorString()});
           });
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sync_error.h"
+
 #include <QString>
 
 #include <functional>
@@ -12,12 +14,12 @@ class QObject;
 namespace sync_password {
 
 // The password, or nothing with the reason in `error`.
-using Read = std::function<void(const std::optional<QString>& password, const QString& error)>;
-// An empty text once the password is stored, else why not.
-using Written = std::function<void(const QString& error)>;
+using Read = std::function<void(const std::optional<QString>& password, const SyncError& error)>;
+// Nothing once the password is stored, else why not.
+using Written = std::function<void(const std::optional<SyncError>& error)>;
 
 // Waits for the secret store. Nothing, with the reason, when there is no password.
-std::optional<QString> read(const QString& user, const QString& server, QString* error);
+std::optional<QString> read(const QString& user, const QString& server, SyncError* error);
 
 // Ask the secret store without waiting; `done` runs on `context`'s thread unless it is gone.
 void startRead(const QString& user, const QString& server, QObject* context, Read done);

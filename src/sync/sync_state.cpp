@@ -4,6 +4,7 @@ namespace {
 
 const box::BoxKey kSettingsKey(0u);
 const box::BoxKey kTokenKey(1u);
+const box::BoxKey kRemovedKey(2u);
 
 QString textOf(const box::Value& map, const char* name)
 {
@@ -51,7 +52,8 @@ QHash<QString, SyncRecord> SyncState::records() const
             continue;
         const box::Value stored = m_box->get(key);
         records.insert(key.text(), {textOf(stored, "href"), textOf(stored, "etag").toUtf8(),
-                                    textOf(stored, "digest").toLatin1(), textOf(stored, "extras")});
+                                    textOf(stored, "digest").toLatin1(), textOf(stored, "extras"),
+                                    textOf(stored, "pending").toLatin1()});
     }
     return records;
 }
@@ -65,7 +67,9 @@ void SyncState::putRecord(const QString& eventId, const SyncRecord& r)
             {{Value::text(QStringLiteral("href")), Value::text(r.href)},
              {Value::text(QStringLiteral("etag")), Value::text(QString::fromUtf8(r.etag))},
              {Value::text(QStringLiteral("digest")), Value::text(QString::fromLatin1(r.digest))},
-             {Value::text(QStringLiteral("extras")), Value::text(r.extras)}}),
+             {Value::text(QStringLiteral("extras")), Value::text(r.extras)},
+             {Value::text(QStringLiteral("pending")),
+              Value::text(QString::fromLatin1(r.pending))}}),
         noteFailure());
 }
 
@@ -81,6 +85,59 @@ void SyncState::clearRecords()
             removeRecord(key.text());
     }
     m_box->remove(kTokenKey, noteFailure());
+}
+
+QList<RemovedEvent> SyncState::removedEvents() const
+{
+    QList<RemovedEvent> removed;
+    const box::Value stored = m_box->get(kRemovedKey);
+    if (stored.kind() != box::Value::Kind::List)
+        return removed;
+    for (const box::Value& entry : stored.toList()) {
+        const box::Value* event = entry.find(QStringLiteral("event"));
+        const box::Value* at = entry.find(QStringLiteral("at"));
+        if (!event || !at || event->kind() != box::Value::Kind::Object)
+            continue;
+        if (const auto e = PlanEvent::fromBoxObject(event->toObject()))
+            removed.append({*e, at->toDateTime()});
+    }
+    return removed;
+}
+
+void SyncState::noteRemoved(const QList<PlanEvent>& events, const QDateTime& at)
+{
+    if (events.isEmpty())
+        return;
+    QList<RemovedEvent> removed;
+    for (const PlanEvent& e : events)
+        removed.append({e, at});
+    const QDateTime oldest = at.addDays(-kRemovalDays);
+    for (const RemovedEvent& kept : removedEvents()) {
+        if (removed.size() >= kKeptRemovals)
+            break;
+        if (kept.removedAt >= oldest)
+            removed.append(kept);
+    }
+    putRemoved(removed);
+}
+
+void SyncState::forgetRemoved(const QString& eventId)
+{
+    QList<RemovedEvent> removed = removedEvents();
+    removed.removeIf([&eventId](const RemovedEvent& r) { return r.event.id() == eventId; });
+    putRemoved(removed);
+}
+
+void SyncState::putRemoved(const QList<RemovedEvent>& removed)
+{
+    using box::Value;
+    box::ValueList entries;
+    for (const RemovedEvent& r : removed) {
+        entries.push_back(
+            Value::map({{Value::text(QStringLiteral("event")), Value::object(r.event.boxObject())},
+                        {Value::text(QStringLiteral("at")), Value::dateTime(r.removedAt)}}));
+    }
+    m_box->put(kRemovedKey, Value::list(std::move(entries)), noteFailure());
 }
 
 bool SyncState::flush(QString* error)

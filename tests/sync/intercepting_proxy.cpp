@@ -66,8 +66,14 @@ void InterceptingProxy::read(QTcpSocket* client)
     auto* upstream = new QTcpSocket(client);
     connect(upstream, &QTcpSocket::connected, upstream,
             [upstream, request = closingRequest(head, body)] { upstream->write(request); });
-    connect(upstream, &QTcpSocket::readyRead, client,
-            [client, upstream] { client->write(upstream->readAll()); });
+    connect(upstream, &QTcpSocket::readyRead, client, [this, client, upstream, head] {
+        if (m_relay && !m_relay(head)) {
+            upstream->disconnect(client);
+            client->abort();
+            return;
+        }
+        client->write(upstream->readAll());
+    });
     connect(upstream, &QTcpSocket::disconnected, client, [client, upstream] {
         client->write(upstream->readAll());
         client->disconnectFromHost();

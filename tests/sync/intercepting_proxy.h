@@ -20,7 +20,12 @@ public:
     using Answer =
         std::function<std::optional<QByteArray>(const QByteArray& head, const QByteArray& body)>;
 
+    // Sees the request of each answer coming back from the server; false drops the answer, so
+    // the client never hears that the server did what it asked.
+    using Relay = std::function<bool(const QByteArray& head)>;
+
     InterceptingProxy(const QUrl& upstream, Answer answer);
+    void setRelay(Relay relay) { m_relay = std::move(relay); }
 
     // The URL of the proxy for the same path as `url` on the upstream server.
     QUrl via(const QUrl& url) const;
@@ -32,6 +37,7 @@ private:
     QTcpServer m_server;
     QUrl m_upstream;
     Answer m_answer;
+    Relay m_relay;
     QHash<QTcpSocket*, QByteArray> m_pending;
     int m_intercepted = 0;
 };

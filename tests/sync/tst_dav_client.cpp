@@ -1,8 +1,19 @@
 #include "support/scripted_http_server.h"
 #include "support/self_signed_tls.h"
 #include "sync/dav_client.h"
+#include "sync/http_dav_transport.h"
 
 #include <QTest>
+
+namespace {
+
+DavResponse propfind(DavTransport& transport, const QUrl& url)
+{
+    DavClient client(transport, url);
+    return client.multistatus({"PROPFIND", url}, DavClient::kDiscoveryLimit);
+}
+
+} // namespace
 
 // How a request to a server that misbehaves fails: with a reason a person can act on.
 class TestDavClient : public QObject
@@ -16,21 +27,22 @@ private slots:
         QVERIFY(tls);
         ScriptedHttpServer server(*tls);
         server.setResponse({"HTTP/1.1 207 Multi-Status\r\nContent-Length: 0\r\n\r\n", {}});
-        const DavResponse response = DavClient("ada", "secret").send("PROPFIND", server.baseUrl());
-        QCOMPARE(response.status, 0);
-        QVERIFY2(response.error.contains(QLatin1String("certificate was refused")),
-                 qPrintable(response.error));
-        QVERIFY2(response.error.contains(QLatin1String("self-signed")), qPrintable(response.error));
+        HttpDavTransport transport("ada", "secret");
+        const DavResponse response = propfind(transport, server.baseUrl());
+        QVERIFY(response.failure);
+        QCOMPARE(response.failure->problem, SyncProblem::CertificateRefused);
+        QVERIFY2(response.failure->detail.contains(QLatin1String("self-signed")),
+                 qPrintable(response.failure->detail));
     }
 
     void silentServerTimesOut()
     {
         ScriptedHttpServer server;
         server.setResponse({"", {}, ScriptedResponse::Ending::Hang});
-        const DavResponse response =
-            DavClient("ada", "secret", 1000).send("PROPFIND", server.baseUrl());
-        QCOMPARE(response.status, 0);
-        QVERIFY2(response.error.contains(QLatin1String("no answer")), qPrintable(response.error));
+        HttpDavTransport transport("ada", "secret", 1000);
+        const DavResponse response = propfind(transport, server.baseUrl());
+        QVERIFY(response.failure);
+        QCOMPARE(response.failure->problem, SyncProblem::TimedOut);
     }
 
     void passwordIsNeverSentInTheClearToAnotherMachine_data()
@@ -48,11 +60,12 @@ private slots:
     {
         QFETCH(QString, url);
         QFETCH(bool, allowed);
-        QCOMPARE(davServerUrlError(QUrl(url)).isEmpty(), allowed);
+        QCOMPARE(!davAddressError(QUrl(url)), allowed);
         if (!allowed) {
-            const DavResponse response = DavClient("ada", "secret").send("PROPFIND", QUrl(url));
+            HttpDavTransport transport("ada", "secret");
+            const DavResponse response = propfind(transport, QUrl(url));
             QCOMPARE(response.status, 0);
-            QCOMPARE(response.error, davServerUrlError(QUrl(url)));
+            QCOMPARE(response.failure->problem, davAddressError(QUrl(url))->problem);
         }
     }
 };

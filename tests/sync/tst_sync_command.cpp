@@ -1,6 +1,8 @@
+#include "intercepting_proxy.h"
 #include "radicale_server.h"
 #include "support/built_program.h"
 
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -28,6 +31,25 @@ QStringList titles(const QString& documents)
     return titles;
 }
 
+// As cli(), while this process goes on serving (a proxy of the test's own, say).
+ProgramRun cliServing(const QStringList& args, QProcess& process)
+{
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    process.start(builtProgram(ORVELLE_CLI_PATH), args);
+    loop.exec();
+    if (process.state() != QProcess::NotRunning || process.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {process.exitCode(), process.readAllStandardOutput(), process.readAllStandardError()};
+}
+
+ProgramRun cliServing(const QStringList& args)
+{
+    QProcess process;
+    return cliServing(args, process);
+}
+
 const QString kCopySuffix = QStringLiteral("（冲突副本）");
 
 // Runs a command and kills it with SIGKILL after up to maxMs, unless it ended before.
@@ -42,14 +64,27 @@ void runAndKill(const QStringList& args, int maxMs)
     }
 }
 
-QByteArray tasksCalendar(int count)
+QByteArray tasksCalendar(int count, const QByteArray& version = {})
 {
     QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//Test//EN\r\n";
     for (int i = 0; i < count; ++i)
         text += "BEGIN:VTODO\r\nUID:seed-" + QByteArray::number(i) +
-                "\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:seed " + QByteArray::number(i) +
+                "\r\nDTSTAMP:20261201T000000Z\r\nSUMMARY:seed " + QByteArray::number(i) + version +
                 "\r\nEND:VTODO\r\n";
     return text + "END:VCALENDAR\r\n";
+}
+
+// Imports the tasks into the folder; with a version, the titles of those already there change.
+void importTasks(const QString& documents, int count, const QByteArray& version = {})
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tasks.ics"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(tasksCalendar(count, version));
+    file.close();
+    const ProgramRun run = cli({"import", path, "--documents", documents});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
 }
 
 } // namespace
@@ -64,6 +99,7 @@ private slots:
     void refusals_data();
     void refusals();
     void killedSyncsConvergeWithNothingLostOrDuplicated();
+    void killedBeforeHearingTheServerTookAnEditMakesNoCopy();
 
 private:
     RadicaleServer m_server;
@@ -181,6 +217,49 @@ void TestSyncCommand::killedSyncsConvergeWithNothingLostOrDuplicated()
     QCOMPARE(QSet<QString>(plan.cbegin(), plan.cend()).size(), plan.size());
     QVERIFY(std::none_of(plan.cbegin(), plan.cend(),
                          [](const QString& t) { return t.endsWith(kCopySuffix); }));
+}
+
+// The server takes an edit and the sync is killed before it hears so; the event is edited again.
+// The next sync knows the server's version as its own: no copy, the newest title everywhere.
+void TestSyncCommand::killedBeforeHearingTheServerTookAnEditMakesNoCopy()
+{
+    RadicaleServer server; // a server of its own: the list starts empty
+    QString error;
+    QVERIFY2(server.start(&error), qPrintable(error));
+    InterceptingProxy proxy(server.url(), [](const QByteArray&, const QByteArray&) {
+        return std::optional<QByteArray>();
+    });
+    QTemporaryDir a;
+    constexpr int kTasks = 3;
+    importTasks(a.path(), kTasks);
+    ProgramRun run =
+        cliServing({"sync", "--documents", a.path(), "--server", proxy.via(server.url()).toString(),
+                    "--user", RadicaleServer::kUser});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+
+    importTasks(a.path(), kTasks, " v2");
+    QProcess killed;
+    proxy.setRelay([&killed](const QByteArray& head) {
+        if (!head.startsWith("PUT"))
+            return true;
+        killed.kill();
+        return false;
+    });
+    cliServing({"sync", "--documents", a.path()}, killed);
+    QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+    proxy.setRelay({});
+
+    importTasks(a.path(), kTasks, " v3");
+    run = cliServing({"sync", "--documents", a.path()});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    QVERIFY2(!run.out.contains("conflicts"), run.out.constData());
+    QTemporaryDir b;
+    run = cliServing({"sync", "--documents", b.path(), "--server",
+                      proxy.via(server.url()).toString(), "--user", RadicaleServer::kUser});
+    QVERIFY2(run.exitCode == 0, run.err.constData());
+    const QStringList newest{"seed 0 v3", "seed 1 v3", "seed 2 v3"};
+    QCOMPARE(titles(a.path()), newest);
+    QCOMPARE(titles(b.path()), newest);
 }
 
 QTEST_GUILESS_MAIN(TestSyncCommand)

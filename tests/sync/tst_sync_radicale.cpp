@@ -1,13 +1,18 @@
 #include "intercepting_proxy.h"
+#include "other_client.h"
 #include "providers/app_boxes.h"
 #include "radicale_server.h"
 #include "support/local_zone.h"
 #include "support/plan_event_fields.h"
 #include "sync/caldav_discovery.h"
+#include "sync/http_dav_transport.h"
 #include "sync/sync_engine.h"
+#include "sync_messages.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+
+Q_DECLARE_METATYPE(SyncProblem)
 
 namespace {
 
@@ -18,6 +23,11 @@ QByteArray answerOnly(const QByteArray& status, const QByteArray& headers = {})
 {
     return "HTTP/1.1 " + status + "\r\n" + headers +
            "Content-Length: 0\r\nConnection: close\r\n\r\n";
+}
+
+QString describe(const SyncReport& report)
+{
+    return report.error ? sync_messages::errorText(*report.error) : QStringLiteral("success");
 }
 
 QDateTime at(int day, int hour)
@@ -46,8 +56,8 @@ public:
     }
     SyncReport syncThrough(SyncLocal& local, const QString& password = RadicaleServer::kPassword)
     {
-        DavClient client(RadicaleServer::kUser, password, 20000);
-        return SyncEngine(client, *m_state, local).run();
+        HttpDavTransport transport(RadicaleServer::kUser, password, 20000);
+        return SyncEngine(transport, *m_state, local).run();
     }
 
     void put(const PlanEvent& event) { QCOMPARE(m_local->apply({event}, {}), QString()); }
@@ -133,9 +143,11 @@ void TestSyncRadicale::initTestCase()
 {
     QString error;
     QVERIFY2(m_server.start(&error), qPrintable(error));
-    DavClient client(RadicaleServer::kUser, RadicaleServer::kPassword);
-    const auto home = CalDavDiscovery(client, m_server.url()).calendarHome(&error);
-    QVERIFY2(home, qPrintable(error));
+    HttpDavTransport transport(RadicaleServer::kUser, RadicaleServer::kPassword);
+    DavClient client(transport, m_server.url());
+    SyncError fault;
+    const auto home = CalDavDiscovery(client).calendarHome(&fault);
+    QVERIFY2(home, qPrintable(sync_messages::errorText(fault)));
     m_home = *home;
 }
 
@@ -143,15 +155,16 @@ void TestSyncRadicale::initTestCase()
 // device would.
 void TestSyncRadicale::init()
 {
-    QString error;
-    DavClient client(RadicaleServer::kUser, RadicaleServer::kPassword);
-    CalDavDiscovery discovery(client, m_server.url());
+    SyncError error;
+    HttpDavTransport transport(RadicaleServer::kUser, RadicaleServer::kPassword);
+    DavClient client(transport, m_server.url());
+    CalDavDiscovery discovery(client);
     const QString name =
         QStringLiteral("Orvelle %1 %2").arg(QTest::currentTestFunction(), QTest::currentDataTag());
     const auto created = discovery.createTaskList(m_home, name, &error);
-    QVERIFY2(created, qPrintable(error));
+    QVERIFY2(created, qPrintable(sync_messages::errorText(error)));
     const auto lists = discovery.taskLists(m_home, &error);
-    QVERIFY2(lists, qPrintable(error));
+    QVERIFY2(lists, qPrintable(sync_messages::errorText(error)));
     const auto found = std::find_if(lists->cbegin(), lists->cend(),
                                     [&](const CalDavTaskList& l) { return l.name == name; });
     QVERIFY(found != lists->cend());
@@ -182,10 +195,10 @@ void TestSyncRadicale::twoFoldersConverge()
     b.put(onlyOnB);
 
     SyncReport report = a.sync();
-    QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    QVERIFY2(report.isSuccess(), qPrintable(describe(report)));
     QCOMPARE(report.created, 4);
     report = b.sync();
-    QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    QVERIFY2(report.isSuccess(), qPrintable(describe(report)));
     QCOMPARE(report.received, 4);
     QCOMPARE(report.created, 1);
     QVERIFY2(a.sync().isSuccess(), "");
@@ -200,7 +213,7 @@ void TestSyncRadicale::twoFoldersConverge()
     a.remove(doomed.id());
     for (Device* d : {&b, &a, &b}) {
         report = d->sync();
-        QVERIFY2(report.isSuccess(), qPrintable(report.error));
+        QVERIFY2(report.isSuccess(), qPrintable(describe(report)));
         QVERIFY(report.skipped.isEmpty());
     }
     QCOMPARE(a.plan().size(), 4);
@@ -261,7 +274,7 @@ void TestSyncRadicale::conflicts()
         onB == QLatin1String("same") ? QStringLiteral("A 的标题") : QStringLiteral("B 的标题"));
     for (Device* d : {&a, &b, &a}) {
         const SyncReport report = d->sync();
-        QVERIFY2(report.isSuccess(), qPrintable(report.error));
+        QVERIFY2(report.isSuccess(), qPrintable(describe(report)));
     }
     QCOMPARE(b.plan(), a.plan());
     QStringList got;
@@ -276,7 +289,7 @@ void TestSyncRadicale::conflicts()
 
 void TestSyncRadicale::thirdClientTaskKeepsItsProperties()
 {
-    DavClient other(RadicaleServer::kUser, RadicaleServer::kPassword);
+    OtherClient other(RadicaleServer::kUser, RadicaleServer::kPassword);
     const QUrl resource = QUrl(m_settings.listUrl).resolved(QUrl(QStringLiteral("phone-1.ics")));
     const QByteArray vtodo = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Phone//Tasks//EN\r\n"
                              "BEGIN:VTODO\r\nUID:phone-task-1\r\nDTSTAMP:20261201T000000Z\r\n"
@@ -291,10 +304,10 @@ void TestSyncRadicale::thirdClientTaskKeepsItsProperties()
 
     a.put(a.event(QStringLiteral("phone-task-1")).copyWith({.title = QStringLiteral("改过的")}));
     const SyncReport report = a.sync();
-    QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    QVERIFY2(report.isSuccess(), qPrintable(describe(report)));
     QCOMPARE(report.updated, 1);
 
-    const DavResponse back = other.send("GET", resource);
+    const OtherClient::Answer back = other.send("GET", resource);
     QCOMPARE(back.status, 200);
     const QString text = QString::fromUtf8(back.body);
     QVERIFY2(text.contains(QStringLiteral("SUMMARY:改过的")), qPrintable(text));
@@ -329,7 +342,7 @@ void TestSyncRadicale::unreadableEditOfAnotherClientBlocksNothing()
     QVERIFY(a.sync().isSuccess());
     QVERIFY(b.sync().isSuccess());
 
-    DavClient third(RadicaleServer::kUser, RadicaleServer::kPassword);
+    OtherClient third(RadicaleServer::kUser, RadicaleServer::kPassword);
     QUrl resource(m_settings.listUrl);
     resource.setPath(a.state().records().value(shared.id()).href);
     const auto vtodo = [&](const QByteArray& lines) {
@@ -346,11 +359,11 @@ void TestSyncRadicale::unreadableEditOfAnotherClientBlocksNothing()
         a.remove(shared.id());
     a.put(other);
     SyncReport report = a.sync();
-    QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    QVERIFY2(report.isSuccess(), qPrintable(describe(report)));
     QCOMPARE(report.created, here == QLatin1String("edit") ? 2 : 1);
     QVERIFY2(!report.skipped.isEmpty(), "the unreadable item is named");
     report = a.sync();
-    QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    QVERIFY2(report.isSuccess(), qPrintable(describe(report)));
     QCOMPARE(report.created + report.updated + report.deleted, 0);
     QVERIFY2(third.send("GET", resource).body.contains("X-ORVELLE-SORT-ORDER:first"),
              "the other client's item is left as it wrote it");
@@ -367,7 +380,7 @@ void TestSyncRadicale::unreadableEditOfAnotherClientBlocksNothing()
     QVERIFY(third.send("PUT", resource, vtodo("SUMMARY:修好了\r\n")).isSuccess());
     for (Device* d : {&a, &b, &a}) {
         report = d->sync();
-        QVERIFY2(report.isSuccess(), qPrintable(report.error));
+        QVERIFY2(report.isSuccess(), qPrintable(describe(report)));
     }
     QCOMPARE(titles(a), repaired);
     QCOMPARE(b.plan(), a.plan());
@@ -396,7 +409,7 @@ void TestSyncRadicale::writesTheServerTookButNoRecordSaysSoAreNoConflict()
     a.state().clearRecords();
 
     const SyncReport report = a.sync();
-    QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    QVERIFY2(report.isSuccess(), qPrintable(describe(report)));
     QCOMPARE(report.conflicts, 0);
     QCOMPARE(report.created, 0);
     QCOMPARE(a.plan(), before);
@@ -412,6 +425,7 @@ void TestSyncRadicale::serverWithoutSyncCollectionComparesEtags()
                    : std::nullopt;
     });
     SyncSettings viaProxy = m_settings;
+    viaProxy.server = proxy.via(QUrl(m_settings.server)).toString();
     viaProxy.listUrl = proxy.via(QUrl(m_settings.listUrl)).toString();
     Device a(m_settings);
     Device b(viaProxy);
@@ -422,7 +436,7 @@ void TestSyncRadicale::serverWithoutSyncCollectionComparesEtags()
         a.put(e);
     QVERIFY(a.sync().isSuccess());
     SyncReport report = b.sync();
-    QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    QVERIFY2(report.isSuccess(), qPrintable(describe(report)));
     QCOMPARE(report.received, 3);
 
     a.put(a.event(edited.id()).copyWith({.title = QStringLiteral("改好了")}));
@@ -430,7 +444,7 @@ void TestSyncRadicale::serverWithoutSyncCollectionComparesEtags()
     b.put(PlanEvent({.title = QStringLiteral("B 新加")}));
     QVERIFY(a.sync().isSuccess());
     report = b.sync();
-    QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    QVERIFY2(report.isSuccess(), qPrintable(describe(report)));
     QCOMPARE(report.received, 1);
     QCOMPARE(report.removed, 1);
     QCOMPARE(report.created, 1);
@@ -448,7 +462,7 @@ void TestSyncRadicale::wrongPasswordChangesNothing()
     const QVariantMap before = a.plan();
     const SyncReport report = a.sync(QStringLiteral("wrong"));
     QVERIFY(!report.isSuccess());
-    QVERIFY2(report.error.contains(QLatin1String("401")), qPrintable(report.error));
+    QCOMPARE(report.error->problem, SyncProblem::AuthRefused);
     QCOMPARE(a.plan(), before);
 
     Device b(m_settings);
@@ -462,26 +476,27 @@ void TestSyncRadicale::serverFailureMidSyncIsRetriedWithNothingLost_data()
     QTest::addColumn<QByteArray>("method"); // the failing requests: of this method (any if empty)
     QTest::addColumn<int>("nth");           // the nth of them, or every one when 0
     QTest::addColumn<QByteArray>("answer");
-    QTest::addColumn<QString>("message"); // in the sync's error
+    QTest::addColumn<SyncProblem>("problem");
+    QTest::addColumn<QString>("address"); // named in the sync's error, if any
     QTest::addColumn<int>("sentBefore");  // events the server took before it
 
     QTest::newRow("500 in the middle of the PUTs")
         << QByteArray("PUT") << 3 << answerOnly("500 Internal Server Error")
-        << "the server failed (500)" << 2;
+        << SyncProblem::ServerFailed << "" << 2;
     QTest::newRow("507 in the middle of the PUTs")
-        << QByteArray("PUT") << 3 << answerOnly("507 Insufficient Storage")
-        << "the server has no room left (507)" << 2;
+        << QByteArray("PUT") << 3 << answerOnly("507 Insufficient Storage") << SyncProblem::NoRoom
+        << "" << 2;
     QTest::newRow("503 to the first report")
         << QByteArray("REPORT") << 1 << answerOnly("503 Service Unavailable")
-        << "the server failed (503)" << 0;
+        << SyncProblem::ServerFailed << "" << 0;
     QTest::newRow("task list moved to another host")
         << QByteArray() << 0
         << answerOnly("301 Moved Permanently", "Location: https://dav.example.org/ada/tasks/\r\n")
-        << "https://dav.example.org/ada/tasks/" << 0;
+        << SyncProblem::Redirected << "https://dav.example.org/ada/tasks/" << 0;
     QTest::newRow("redirect of a PUT")
         << QByteArray("PUT") << 2
         << answerOnly("307 Temporary Redirect", "Location: https://dav.example.org/x.ics\r\n")
-        << "https://dav.example.org/x.ics" << 1;
+        << SyncProblem::Redirected << "https://dav.example.org/x.ics" << 1;
 }
 
 // The server fails one request: the sync stops with the reason, keeps what the server took,
@@ -491,7 +506,8 @@ void TestSyncRadicale::serverFailureMidSyncIsRetriedWithNothingLost()
     QFETCH(QByteArray, method);
     QFETCH(int, nth);
     QFETCH(QByteArray, answer);
-    QFETCH(QString, message);
+    QFETCH(SyncProblem, problem);
+    QFETCH(QString, address);
     QFETCH(int, sentBefore);
     int seen = 0;
     bool failing = true;
@@ -501,6 +517,7 @@ void TestSyncRadicale::serverFailureMidSyncIsRetriedWithNothingLost()
         return std::optional(answer);
     });
     SyncSettings viaProxy = m_settings;
+    viaProxy.server = proxy.via(QUrl(m_settings.server)).toString();
     viaProxy.listUrl = proxy.via(QUrl(m_settings.listUrl)).toString();
     Device a(viaProxy);
     for (int i = 0; i < 5; ++i)
@@ -509,14 +526,16 @@ void TestSyncRadicale::serverFailureMidSyncIsRetriedWithNothingLost()
 
     SyncReport report = a.sync();
     QVERIFY(!report.isSuccess());
-    QVERIFY2(report.error.contains(message), qPrintable(report.error));
+    QCOMPARE(report.error->problem, problem);
+    if (!address.isEmpty())
+        QCOMPARE(report.error->address, address);
     QCOMPARE(report.created, sentBefore);
     QVERIFY(proxy.intercepted() > 0);
     QCOMPARE(a.plan(), plan);
 
     failing = false;
     report = a.sync();
-    QVERIFY2(report.isSuccess(), qPrintable(report.error));
+    QVERIFY2(report.isSuccess(), qPrintable(describe(report)));
     QCOMPARE(report.created, 5 - sentBefore);
     QCOMPARE(report.conflicts, 0);
     Device b(m_settings);
@@ -547,7 +566,7 @@ void TestSyncRadicale::serverStoppedMidSyncConvergesAfterRestart()
     QVERIFY2(m_server.start(&error), qPrintable(error));
     for (Device* d : {&b, &a}) {
         const SyncReport report = d->sync();
-        QVERIFY2(report.isSuccess(), qPrintable(report.error));
+        QVERIFY2(report.isSuccess(), qPrintable(describe(report)));
         QCOMPARE(report.conflicts, 0);
     }
     QCOMPARE(a.plan().size(), 2);

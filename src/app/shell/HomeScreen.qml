@@ -89,6 +89,9 @@ Item {
         width: parent.width
         height: tabFader.height
     }
+    SyncPrompts {
+        objectName: "syncPrompts"
+    }
     AppShortcuts {
         objectName: "appShortcuts"
         currentIndex: home.currentIndex

@@ -4,7 +4,8 @@ import QtQuick.Layouts
 import Orvelle
 
 // "同步": the CalDAV server, user and password, the task list (found by "连接"), on/off,
-// "立即同步" and the status line. The password goes only to the secret store; its field is
+// "立即同步" and the status line; the question about events the server no longer has while it
+// stands, and "最近由同步删除" with each event a sync deleted here and "恢复". The password goes only to the secret store; its field is
 // emptied whenever the dialog closes, so nothing here keeps it.
 AppDialog {
     id: dialog
@@ -28,6 +29,7 @@ AppDialog {
         enabledSwitch.checked = AppSync.enabled || !AppSync.isSetUp
         listIndex = -1
         errorText = ""
+        AppSync.refreshRemovedEvents()
     }
     onClosed: passwordField.text = ""
     onAcceptClicked: {
@@ -138,6 +140,68 @@ AppDialog {
             text: "立即同步"
             enabled: AppSync.enabled && AppSync.isSetUp
             onClicked: AppSync.syncNow()
+        }
+    }
+    Column {
+        objectName: "pendingDeletions"
+        visible: AppSync.pendingDeletions > 0
+        width: parent.width
+        spacing: 4
+        Text {
+            width: parent.width
+            wrapMode: Text.Wrap
+            font.pixelSize: 12
+            color: AppTheme.error
+            text: "服务器上已没有本机的 %1 项事件，尚未删除。".arg(AppSync.pendingDeletions)
+        }
+        Row {
+            spacing: 8
+            TextButton {
+                objectName: "keepLocalButton"
+                text: "保留本地"
+                onClicked: AppSync.keepLocalEvents()
+            }
+            TextButton {
+                objectName: "applyDeletionsButton"
+                destructive: true
+                text: "同步删除"
+                onClicked: AppSync.applyServerDeletions()
+            }
+        }
+    }
+    Text {
+        visible: AppSync.removedEvents.length > 0
+        width: parent.width
+        font.pixelSize: 14
+        color: AppTheme.onSurface
+        text: "最近由同步删除"
+    }
+    Repeater {
+        objectName: "removedEvents"
+        model: AppSync.removedEvents
+        delegate: RowLayout {
+            id: removedRow
+            required property var modelData
+            width: parent ? parent.width : 0
+            spacing: 8
+            Text {
+                Layout.fillWidth: true
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+                font.pixelSize: 13
+                color: AppTheme.onSurface
+                text: removedRow.modelData.title
+            }
+            Text {
+                font.pixelSize: 12
+                color: AppTheme.onSurfaceVariant
+                text: removedRow.modelData.removedAt
+            }
+            TextButton {
+                text: "恢复"
+                Accessible.name: "恢复「%1」".arg(removedRow.modelData.title)
+                onClicked: AppSync.restoreRemoved(removedRow.modelData.id)
+            }
         }
     }
     Text {

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QJSEngine>
+#include <QLocale>
 #include <QPointer>
 
 #include <algorithm>
@@ -77,6 +78,7 @@ AppSync::~AppSync()
 {
     m_closing = true;
     m_timer.stop();
+    m_worker->requestStop();
     QThread* owner = thread();
     QMetaObject::invokeMethod(m_onThread, [this, owner] {
         m_worker->handBack(owner);
@@ -148,22 +150,22 @@ int AppSync::suggestedListIndex() const
 void AppSync::connectServer(const QString& server, const QString& user, const QString& password)
 {
     const QUrl url(server.trimmed(), QUrl::StrictMode);
-    if (const QString refused = davServerUrlError(url); !refused.isEmpty()) {
-        emit failed(refused);
+    if (const auto refused = davAddressError(url)) {
+        emit failed(sync_status::errorText(*refused));
         return;
     }
     setBusy(true);
     withPassword(user, url.toString(), password, [this, url, user](const QString& known) {
         onWorker(
             [url, user, known](SyncWorker& worker) {
-                QString error;
+                SyncError error;
                 const auto lists = worker.taskLists(url, user, known, &error);
                 return std::make_pair(lists, error);
             },
-            [this](const std::pair<std::optional<QList<CalDavTaskList>>, QString>& found) {
+            [this](const std::pair<std::optional<QList<CalDavTaskList>>, SyncError>& found) {
                 setBusy(false);
                 if (!found.first) {
-                    emit failed(found.second);
+                    emit failed(sync_status::errorText(found.second));
                     return;
                 }
                 m_lists = *found.first;
@@ -181,13 +183,13 @@ void AppSync::withPassword(const QString& user, const QString& server, const QSt
     }
     sync_password::startRead(
         user, server, this,
-        [this, then](const std::optional<QString>& stored, const QString& error) {
+        [this, then](const std::optional<QString>& stored, const SyncError& error) {
             if (stored) {
                 then(*stored);
                 return;
             }
             setBusy(false);
-            emit failed(error);
+            emit failed(sync_status::errorText(error));
         });
 }
 
@@ -195,8 +197,8 @@ void AppSync::save(const QString& server, const QString& user, const QString& pa
                    int listIndex, bool enabled)
 {
     const QUrl url(server.trimmed(), QUrl::StrictMode);
-    if (const QString refused = davServerUrlError(url); !refused.isEmpty()) {
-        emit failed(refused);
+    if (const auto refused = davAddressError(url)) {
+        emit failed(sync_status::errorText(*refused));
         return;
     }
     SyncSettings settings{url.toString(), user.trimmed(), {}, {}, enabled};
@@ -214,14 +216,14 @@ void AppSync::save(const QString& server, const QString& user, const QString& pa
     const auto store = [this, settings](const QString& known) {
         onWorker(
             [settings, known](SyncWorker& worker) {
-                QString error;
+                SyncError error;
                 const auto stored = worker.save(settings, known, &error);
                 return std::make_pair(stored, error);
             },
-            [this](const std::pair<std::optional<SyncSettings>, QString>& result) {
+            [this](const std::pair<std::optional<SyncSettings>, SyncError>& result) {
                 setBusy(false);
                 if (!result.first) {
-                    emit failed(result.second);
+                    emit failed(sync_status::errorText(result.second));
                     return;
                 }
                 adopt(*result.first);
@@ -239,13 +241,13 @@ void AppSync::save(const QString& server, const QString& user, const QString& pa
         return;
     }
     sync_password::startWrite(settings.user, settings.server, password, this,
-                              [this, store, password](const QString& error) {
-                                  if (error.isEmpty()) {
+                              [this, store, password](const std::optional<SyncError>& error) {
+                                  if (!error) {
                                       store(password);
                                       return;
                                   }
                                   setBusy(false);
-                                  emit failed(error);
+                                  emit failed(sync_status::errorText(*error));
                               });
 }
 
@@ -254,20 +256,38 @@ void AppSync::syncNow()
     m_scheduler.runNow();
 }
 
+void AppSync::keepLocalEvents()
+{
+    runWith(ServerDeletions::KeepLocal);
+}
+
+void AppSync::applyServerDeletions()
+{
+    runWith(ServerDeletions::Apply);
+}
+
+void AppSync::runWith(ServerDeletions deletions)
+{
+    m_nextDeletions = deletions;
+    m_scheduler.runNow();
+}
+
 void AppSync::startRun()
 {
     setStatus(sync_status::running());
     const SyncSettings settings = m_settings;
+    const ServerDeletions deletions = std::exchange(m_nextDeletions, ServerDeletions::Ask);
     sync_password::startRead(
         settings.user, settings.server, this,
-        [this](const std::optional<QString>& password, const QString& error) {
+        [this, deletions](const std::optional<QString>& password, const SyncError& error) {
             if (m_closing)
                 return;
             if (!password) {
                 finishRun({.error = error});
                 return;
             }
-            onWorker([password = *password](SyncWorker& worker) { return worker.run(password); },
+            onWorker([password = *password,
+                      deletions](SyncWorker& worker) { return worker.run(password, deletions); },
                      [this](const SyncReport& report) { finishRun(report); });
         });
 }
@@ -276,12 +296,58 @@ void AppSync::finishRun(const SyncReport& report)
 {
     const QDateTime now = m_now();
     setStatus(sync_status::after(report, now, m_lastSuccess, m_scheduler.retryDelay()));
+    const bool waitsForUser = report.error && report.error->problem == SyncProblem::ManyDeletions;
+    const int pending = waitsForUser ? report.error->count : 0;
+    if (pending != m_pendingDeletions) {
+        m_pendingDeletions = pending;
+        emit pendingDeletionsChanged();
+        if (pending > 0)
+            emit deletionsNeedConsent(pending);
+    }
     if (report.isSuccess())
         m_lastSuccess = now;
-    else
-        qWarning().noquote() << "Sync failed:" << report.error;
+    else if (!waitsForUser)
+        qWarning().noquote() << "Sync failed:" << sync_status::errorText(*report.error);
+    if (report.removed > 0)
+        refreshRemovedEvents();
     emit runFinished(report.isSuccess());
     m_scheduler.finished(report.isSuccess());
+}
+
+void AppSync::refreshRemovedEvents()
+{
+    onWorker([](SyncWorker& worker) { return worker.removedEvents(); },
+             [this](const QList<RemovedEvent>& removed) {
+                 const QLocale chinese(QLocale::Chinese, QLocale::China);
+                 QVariantList rows;
+                 for (const RemovedEvent& r : removed) {
+                     rows << QVariantMap{{QStringLiteral("id"), r.event.id()},
+                                         {QStringLiteral("title"), r.event.title()},
+                                         {QStringLiteral("removedAt"),
+                                          chinese.toString(r.removedAt.toLocalTime(),
+                                                           QStringLiteral("M月d日 HH:mm"))}};
+                 }
+                 m_removedEvents = rows;
+                 emit removedEventsChanged();
+             });
+}
+
+void AppSync::restoreRemoved(const QString& eventId)
+{
+    QString title;
+    for (const QVariant& row : std::as_const(m_removedEvents)) {
+        if (row.toMap().value(QStringLiteral("id")).toString() == eventId)
+            title = row.toMap().value(QStringLiteral("title")).toString();
+    }
+    onWorker([eventId](SyncWorker& worker) { return worker.restore(eventId); },
+             [this, title](const QString& error) {
+                 if (!error.isEmpty()) {
+                     emit failed(QStringLiteral("无法恢复「%1」（%2）").arg(title, error));
+                     return;
+                 }
+                 refreshRemovedEvents();
+                 emit restored(title);
+             });
 }
 
 void AppSync::adopt(const SyncSettings& settings)

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -41,6 +42,11 @@ class AppSync : public QObject
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QStringList taskListNames READ taskListNames NOTIFY taskListsChanged)
     Q_PROPERTY(int suggestedListIndex READ suggestedListIndex NOTIFY taskListsChanged)
+    // Events the server no longer has, which the last run left here until the user decides;
+    // 0 when nothing waits.
+    Q_PROPERTY(int pendingDeletions READ pendingDeletions NOTIFY pendingDeletionsChanged)
+    // What syncs deleted here, newest first: {id, title, removedAt (text)} each.
+    Q_PROPERTY(QVariantList removedEvents READ removedEvents NOTIFY removedEventsChanged)
 public:
     using Clock = std::function<QDateTime()>;
 
@@ -63,6 +69,8 @@ public:
     QStringList taskListNames() const;
     // The list set up now when it was found, else "Orvelle" or the entry that creates it.
     int suggestedListIndex() const;
+    int pendingDeletions() const { return m_pendingDeletions; }
+    QVariantList removedEvents() const { return m_removedEvents; }
 
     // Finds the user's task lists (with the stored password when `password` is empty);
     // taskListsChanged() or failed() follows.
@@ -73,6 +81,13 @@ public:
     Q_INVOKABLE void save(const QString& server, const QString& user, const QString& password,
                           int listIndex, bool enabled);
     Q_INVOKABLE void syncNow();
+    // The user's word on pendingDeletions: send those events to the server again, or delete
+    // them here (they stay in removedEvents). Each starts a run.
+    Q_INVOKABLE void keepLocalEvents();
+    Q_INVOKABLE void applyServerDeletions();
+    // Reads removedEvents anew; restoreRemoved puts one back into the plan.
+    Q_INVOKABLE void refreshRemovedEvents();
+    Q_INVOKABLE void restoreRemoved(const QString& eventId);
 
     // The app's sync object, which the QML singleton is; set by start-up (and by tests).
     static AppSync* current();
@@ -89,6 +104,12 @@ signals:
     void failed(const QString& reason);
     // A run ended, as the status line now says.
     void runFinished(bool success);
+    void pendingDeletionsChanged();
+    void removedEventsChanged();
+    // A run stopped because the server no longer has many events here: ask the user.
+    void deletionsNeedConsent(int count);
+    // An event came back from removedEvents into the plan.
+    void restored(const QString& title);
 
 private:
     // Runs `work` with the worker on its thread, then `then` with its result here.
@@ -97,6 +118,7 @@ private:
     void withPassword(const QString& user, const QString& server, const QString& password,
                       const std::function<void(const QString&)>& then);
     void startRun();
+    void runWith(ServerDeletions deletions);
     void finishRun(const SyncReport& report);
     void adopt(const SyncSettings& settings);
     void setStatus(const QString& status);
@@ -114,6 +136,10 @@ private:
     QString m_status;
     std::optional<QDateTime> m_lastSuccess;
     bool m_busy = false;
+    int m_pendingDeletions = 0;
+    QVariantList m_removedEvents;
+    // What the next run does with events the server no longer has; back to Ask after it.
+    ServerDeletions m_nextDeletions = ServerDeletions::Ask;
     bool m_closing = false;
     // A publish was seen and not yet known to be the sync's own.
     bool m_storeChangeNoted = false;

@@ -1,6 +1,7 @@
 #include "sync_worker.h"
 
 #include "boxstore/box_store.h"
+#include "sync/http_dav_transport.h"
 #include "sync/sync_connection.h"
 
 #include <QFileInfo>
@@ -29,34 +30,41 @@ SyncSettings SyncWorker::settings(QString* error)
     return stored ? stored->settings() : SyncSettings{};
 }
 
-SyncReport SyncWorker::run(const QString& password)
+SyncReport SyncWorker::run(const QString& password, ServerDeletions deletions)
 {
     SyncReport report;
-    SyncState* stored = state(false, &report.error);
+    QString openError;
+    SyncState* stored = state(false, &openError);
     if (!stored) {
-        if (report.error.isEmpty())
-            report.error = QStringLiteral("sync is not set up");
+        report.error = openError.isEmpty() ? SyncError{.problem = SyncProblem::NotSetUp}
+                                           : SyncError{.problem = SyncProblem::StateWriteFailed,
+                                                       .step = SyncStep::Recording,
+                                                       .detail = openError};
         return report;
     }
-    DavClient client(stored->settings().user, password);
-    return SyncEngine(client, *stored, m_local).run();
+    HttpDavTransport transport(stored->settings().user, password);
+    return SyncEngine(transport, *stored, m_local, {.serverDeletions = deletions, .stop = &m_stop})
+        .run();
 }
 
 std::optional<QList<CalDavTaskList>> SyncWorker::taskLists(const QUrl& server, const QString& user,
-                                                           const QString& password, QString* error)
+                                                           const QString& password,
+                                                           SyncError* error)
 {
-    DavClient client(user, password);
-    CalDavDiscovery discovery(client, server);
+    HttpDavTransport transport(user, password);
+    DavClient client(transport, server);
+    CalDavDiscovery discovery(client);
     const auto home = discovery.calendarHome(error);
     return home ? discovery.taskLists(*home, error) : std::nullopt;
 }
 
 std::optional<SyncSettings> SyncWorker::save(SyncSettings settings, const QString& password,
-                                             QString* error)
+                                             SyncError* error)
 {
     if (settings.listUrl.isEmpty()) {
-        DavClient client(settings.user, password);
-        CalDavDiscovery discovery(client, QUrl(settings.server));
+        HttpDavTransport transport(settings.user, password);
+        DavClient client(transport, QUrl(settings.server));
+        CalDavDiscovery discovery(client);
         const auto home = discovery.calendarHome(error);
         const auto list = home ? sync_connection::chooseList(discovery, *home, std::nullopt, error)
                                : std::nullopt;
@@ -65,10 +73,43 @@ std::optional<SyncSettings> SyncWorker::save(SyncSettings settings, const QStrin
         settings.listUrl = list->url.toString();
         settings.listName = list->name;
     }
-    SyncState* stored = state(true, error);
-    if (!stored || !sync_connection::store(*stored, settings, error))
+    QString openError;
+    SyncState* stored = state(true, &openError);
+    if (!stored) {
+        *error = {.problem = SyncProblem::StateWriteFailed,
+                  .step = SyncStep::Recording,
+                  .detail = openError};
+        return std::nullopt;
+    }
+    if (!sync_connection::store(*stored, settings, error))
         return std::nullopt;
     return settings;
+}
+
+QList<RemovedEvent> SyncWorker::removedEvents()
+{
+    QString ignored;
+    SyncState* stored = state(false, &ignored);
+    return stored ? stored->removedEvents() : QList<RemovedEvent>();
+}
+
+QString SyncWorker::restore(const QString& eventId)
+{
+    QString error;
+    SyncState* stored = state(false, &error);
+    if (!stored)
+        return error;
+    for (const RemovedEvent& removed : stored->removedEvents()) {
+        if (removed.event.id() != eventId)
+            continue;
+        error = m_local.apply({removed.event}, {});
+        if (!error.isEmpty())
+            return error;
+        stored->forgetRemoved(eventId);
+        stored->flush(&error);
+        return error;
+    }
+    return {};
 }
 
 void SyncWorker::handBack(QThread* owner)

@@ -4,6 +4,7 @@
 #include "sync/caldav_discovery.h"
 #include "sync/sync_engine.h"
 
+#include <atomic>
 #include <optional>
 
 class QThread;
@@ -25,12 +26,18 @@ public:
 
     // The stored settings; default ones when sync was never set up here.
     SyncSettings settings(QString* error);
-    SyncReport run(const QString& password);
+    SyncReport run(const QString& password, ServerDeletions deletions);
     std::optional<QList<CalDavTaskList>> taskLists(const QUrl& server, const QString& user,
-                                                   const QString& password, QString* error);
+                                                   const QString& password, SyncError* error);
     // Stores the settings, first creating the default task list when they name none.
     std::optional<SyncSettings> save(SyncSettings settings, const QString& password,
-                                     QString* error);
+                                     SyncError* error);
+    // What syncs deleted here, newest first; restore puts one back into the plan (the next sync
+    // sends it again) and returns why it could not.
+    QList<RemovedEvent> removedEvents();
+    QString restore(const QString& eventId);
+    // Asks a run under way to end at its next request; set from any thread.
+    void requestStop() { m_stop = true; }
     // Waits for the box's writes and gives it to `owner`, which closes it with the others.
     void handBack(QThread* owner);
 
@@ -41,4 +48,5 @@ private:
     StoreSyncLocal m_local;
     box::Box* m_box = nullptr;
     std::optional<SyncState> m_state;
+    std::atomic_bool m_stop = false;
 };

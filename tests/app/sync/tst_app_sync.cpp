@@ -1,11 +1,11 @@
 #include "../../sync/radicale_server.h"
 #include "app/sync/app_sync.h"
-#include "sync/sync_scheduler.h"
 #include "app/sync/sync_status.h"
 #include "providers/plan_history.h"
 #include "providers/plan_provider.h"
 #include "support/plan_event_fields.h"
 #include "support/scratch_app.h"
+#include "sync/sync_scheduler.h"
 #include "sync/sync_state.h"
 
 #include <QFileInfo>
@@ -82,7 +82,7 @@ private slots:
         d.sync.connectServer(QStringLiteral("http://192.0.2.1/dav/"), RadicaleServer::kUser,
                              QStringLiteral("secret"));
         QCOMPARE(failed.count(), 1);
-        QVERIFY2(failed.first().first().toString().contains("must use https"),
+        QVERIFY2(failed.first().first().toString().contains(QStringLiteral("须使用 https")),
                  qPrintable(failed.first().first().toString()));
         QVERIFY(!d.sync.busy());
     }
