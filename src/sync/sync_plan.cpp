@@ -152,8 +152,8 @@ QString conflictCopyTitle(const QString& title)
 
 bool deletionsNeedConsent(int removals, int synced)
 {
-    if (removals <= 0)
-        return false;
+    if (removals < 2)
+        return false; // one deletion is what another device does every day
     return removals >= synced || (synced >= kManyDeletionsFloor && removals * 2 > synced);
 }
 

@@ -53,8 +53,8 @@ SyncPlan planSync(const QHash<QString, SyncRecord>& records, const QList<PlanEve
                   const ServerView& server, const QString& listPath, ServerDeletions deletions,
                   QList<SyncSkip>* skipped);
 
-// Whether deleting `removals` of `synced` events here needs the user's word: all of them, or
-// more than half of at least kManyDeletionsFloor.
+// Whether deleting `removals` of `synced` events here needs the user's word: all of them (two
+// or more), or more than half of at least kManyDeletionsFloor.
 bool deletionsNeedConsent(int removals, int synced);
 constexpr int kManyDeletionsFloor = 10;
 

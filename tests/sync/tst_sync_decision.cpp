@@ -98,7 +98,8 @@ private slots:
         QTest::addColumn<int>("synced");
         QTest::addColumn<bool>("asks");
         QTest::newRow("none") << 0 << 0 << false;
-        QTest::newRow("the only event") << 1 << 1 << true;
+        QTest::newRow("the only event") << 1 << 1 << false;
+        QTest::newRow("both events") << 2 << 2 << true;
         QTest::newRow("all of five") << 5 << 5 << true;
         QTest::newRow("one of five") << 1 << 5 << false;
         QTest::newRow("four of five: under the floor, not all") << 4 << 5 << false;

@@ -346,6 +346,7 @@ void AppSync::restoreRemoved(const QString& eventId)
                      return;
                  }
                  refreshRemovedEvents();
+                 m_scheduler.localChanged(); // sent to the server again
                  emit restored(title);
              });
 }

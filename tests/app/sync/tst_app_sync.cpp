@@ -1,3 +1,4 @@
+#include "../../sync/other_client.h"
 #include "../../sync/radicale_server.h"
 #include "app/sync/app_sync.h"
 #include "app/sync/sync_status.h"
@@ -5,6 +6,8 @@
 #include "providers/plan_provider.h"
 #include "support/plan_event_fields.h"
 #include "support/scratch_app.h"
+#include "sync/caldav_discovery.h"
+#include "sync/dav_xml.h"
 #include "sync/sync_scheduler.h"
 #include "sync/sync_state.h"
 
@@ -134,6 +137,69 @@ private slots:
         QVERIFY(received);
         QCOMPARE(planEventFields(*received), planEventFields(task));
         QVERIFY(!b.app.scope().planHistory().canUndo());
+    }
+
+    // Another client empties the task list: the app deletes nothing until asked, then the
+    // user's "同步删除" deletes the events here and each can be brought back.
+    void emptiedListWaitsForTheUsersWordAndDeletionsComeBack()
+    {
+        HttpDavTransport transport(RadicaleServer::kUser, RadicaleServer::kPassword);
+        DavClient client(transport, m_server.url());
+        CalDavDiscovery discovery(client);
+        SyncError error;
+        const auto home = discovery.calendarHome(&error);
+        QVERIFY(home);
+        const QString name = QStringLiteral("清空的列表");
+        const auto list = discovery.createTaskList(*home, name, &error);
+        QVERIFY(list);
+
+        Device d;
+        d.start();
+        for (const char* title : {"买菜", "写周报", "体检"})
+            d.app.scope().planHistory().addEvent(PlanEvent({.title = QString::fromUtf8(title)}));
+        d.connect(m_server.url(), RadicaleServer::kPassword, name);
+        const QList<PlanEvent> plan = d.app.scope().planEvents().state();
+        QCOMPARE(plan.size(), 3);
+
+        OtherClient other(RadicaleServer::kUser, RadicaleServer::kPassword);
+        const OtherClient::Answer listing =
+            other.send("PROPFIND", list->url, dav_xml::propfindEtags(), {{"Depth", "1"}});
+        dav_xml::MultistatusReader reader;
+        QVERIFY(reader.feed(listing.body));
+        const auto members = reader.finish(&error);
+        QVERIFY(members);
+        for (const dav_xml::Resource& r : members->resources) {
+            if (r.href.endsWith(QLatin1String(".ics")))
+                QVERIFY(other.send("DELETE", list->url.resolved(QUrl(r.href))).isSuccess());
+        }
+
+        QSignalSpy asked(&d.sync, &AppSync::deletionsNeedConsent);
+        QSignalSpy ran(&d.sync, &AppSync::runFinished);
+        d.sync.syncNow();
+        QVERIFY(ran.wait(kSyncWait));
+        QCOMPARE(ran.takeFirst().first().toBool(), false);
+        QCOMPARE(asked.count(), 1);
+        QCOMPARE(d.sync.pendingDeletions(), 3);
+        QCOMPARE(d.app.scope().planEvents().state().size(), 3);
+
+        d.sync.applyServerDeletions();
+        QVERIFY(ran.wait(kSyncWait));
+        QVERIFY2(ran.takeFirst().first().toBool(), qPrintable(d.sync.status()));
+        QCOMPARE(d.sync.pendingDeletions(), 0);
+        QVERIFY(d.app.scope().planEvents().state().isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(d.sync.removedEvents().size(), 3, kSyncWait);
+
+        const QVariantMap first = d.sync.removedEvents().first().toMap();
+        QSignalSpy restored(&d.sync, &AppSync::restored);
+        d.sync.restoreRemoved(first.value(QStringLiteral("id")).toString());
+        QVERIFY(restored.wait(kSyncWait));
+        QCOMPARE(restored.first().first().toString(), first.value(QStringLiteral("title")));
+        QVERIFY(d.app.scope().planEvents().find(first.value(QStringLiteral("id")).toString()));
+        QTRY_COMPARE_WITH_TIMEOUT(d.sync.removedEvents().size(), 2, kSyncWait);
+        d.sync.syncNow();
+        QVERIFY(ran.wait(kSyncWait));
+        QVERIFY2(d.sync.status().contains(QStringLiteral("发送 1 项")),
+                 qPrintable(d.sync.status()));
     }
 
 private:

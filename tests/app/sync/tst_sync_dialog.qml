@@ -44,7 +44,7 @@ Item {
             mouseClick(connect)
             const error = findChild(dialog, "syncError")
             tryVerify(() => error.visible)
-            verify(error.text.indexOf("must use https") >= 0, error.text)
+            verify(error.text.indexOf("须使用 https") >= 0, error.text)
 
             // A task list's name comes from the server and is never read as markup.
             const listBox = findChild(dialog, "listBox")
