@@ -132,8 +132,9 @@ int runSync(const QStringList& args, CliIo& io)
         SyncEngine(transport, state, local, {.serverDeletions = *deletions}).run();
     printReport(report, io);
     if (!report.isSuccess()) {
-        io.err << "orvelle-cli: sync failed: " << sync_messages::errorText(*report.error)
-               << "\norvelle-cli: nothing is lost; run it again later\n";
+        io.err << "orvelle-cli: sync failed: " << sync_messages::errorText(*report.error) << '\n';
+        if (report.error->problem != SyncProblem::ManyDeletions)
+            io.err << "orvelle-cli: nothing is lost; run it again later\n";
         return cli_exit::failed;
     }
     return cli_exit::ok;

@@ -12,6 +12,8 @@ AppDialog {
     title: "服务器上的事件不见了"
     preferredWidth: 440
     acceptText: "保留本地"
+    // Enter keeps the events: deleting takes a deliberate Tab or click.
+    initialFocusItem: flickable
     rejectText: "稍后"
     onAcceptClicked: AppSync.keepLocalEvents()
 

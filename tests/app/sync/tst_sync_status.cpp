@@ -70,6 +70,10 @@ private slots:
         SyncReport first{.created = 3, .first = true};
         QCOMPARE(sync_status::after(first, now, std::nullopt, 60000),
                  QStringLiteral("首次同步：12月17日 09:30 · 发送 3 项，接收 0 项"));
+        SyncReport removed{.received = 1, .removed = 4};
+        QCOMPARE(sync_status::after(removed, now, std::nullopt, 60000),
+                 QStringLiteral("上次同步：12月17日 09:30 · 发送 0 项，接收 1 项，按服务器删除 4 项"
+                                "（可在「最近由同步删除」中恢复）"));
         SyncReport waiting{.error = SyncError{.problem = SyncProblem::ManyDeletions, .count = 5}};
         const QString asked = sync_status::after(waiting, now, now.addDays(-1), 60000);
         QVERIFY2(asked.contains(QStringLiteral("5 项")) && !asked.contains(QStringLiteral("重试")),
