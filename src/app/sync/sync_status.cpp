@@ -136,7 +136,10 @@ QString success(const SyncReport& report, const QDateTime& now)
         QStringLiteral("%1：%2 · 发送 %3 项，接收 %4 项")
             .arg(report.first ? QStringLiteral("首次同步") : QStringLiteral("上次同步"), when(now))
             .arg(report.created + report.updated + report.deleted)
-            .arg(report.received + report.removed);
+            .arg(report.received);
+    if (report.removed > 0)
+        text += QStringLiteral("，按服务器删除 %1 项（可在「最近由同步删除」中恢复）")
+                    .arg(report.removed);
     if (report.conflicts > 0)
         text += QStringLiteral("，%1 项冲突（服务器的版本保留，本机的另存为副本）")
                     .arg(report.conflicts);
