@@ -264,9 +264,10 @@ int run(const QCoreApplication& app)
     const QDateTime stamp = QDateTime::currentDateTimeUtc();
     for (int i = 0; i < events; ++i) {
         plan << sampleEvent(i);
-        const auto body = caldav_object::write(plan.last(), {}, stamp, &error);
+        ical::IcalError writeError;
+        const auto body = caldav_object::write(plan.last(), {}, stamp, &writeError);
         if (!body)
-            die(error);
+            die(QStringLiteral("an event could not be written"));
         bodies << *body;
     }
     const QUrl list = makeFilledList(server, *home, QStringLiteral("Orvelle"), bodies);
@@ -314,7 +315,8 @@ int run(const QCoreApplication& app)
         const int changed = run % events;
         const PlanEvent edited =
             plan[changed].copyWith({.title = QStringLiteral("改过 %1").arg(run)});
-        const QByteArray body = *caldav_object::write(edited, {}, stamp, &error);
+        ical::IcalError writeError;
+        const QByteArray body = *caldav_object::write(edited, {}, stamp, &writeError);
         const QUrl floorResource = floorList.resolved(QUrl(eventId(changed) + ".ics"));
         QByteArray report;
         synced->put(edited);

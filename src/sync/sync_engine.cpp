@@ -17,6 +17,15 @@ QString pathKey(const QUrl& collection, const QString& href)
     return collection.resolved(QUrl(href)).path(QUrl::FullyDecoded);
 }
 
+// Where an event's iCalendar went wrong, for the list of skipped items.
+QString faultPlace(const ical::IcalError& error)
+{
+    return QStringLiteral("iCalendar fault %1 at line %2 %3")
+        .arg(int(error.fault))
+        .arg(error.line)
+        .arg(error.field);
+}
+
 QUrl urlOf(const QUrl& collection, const QString& path)
 {
     QUrl url = collection;
@@ -201,10 +210,12 @@ bool Pass::fetch(const QStringList& paths, QHash<QString, ServerItem>* byId,
                 continue; // gone since it was listed; the next sync sees it removed
             const QString path = pathKey(m_list, r.href);
             answered->insert(path);
-            const auto item = caldav_object::read(r.calendarData, &error);
-            const auto digest = item ? caldav_object::digest(item->event, &error) : std::nullopt;
+            ical::IcalError icalError;
+            const auto item = caldav_object::read(r.calendarData, &icalError);
+            const auto digest =
+                item ? caldav_object::digest(item->event, &icalError) : std::nullopt;
             if (!digest) {
-                m_report.skipped << QStringLiteral("%1: %2").arg(path, error);
+                m_report.skipped << QStringLiteral("%1: %2").arg(path, faultPlace(icalError));
                 continue;
             }
             byId->insert(item->event.id(), {path, r.etag, *item, *digest});
@@ -220,11 +231,11 @@ bool Pass::send(const Write& write, bool* again)
     if (write.kind == Write::Kind::Delete) {
         response = m_client.send("DELETE", url, {}, {{"If-Match", write.ifMatch}});
     } else {
-        QString error;
+        ical::IcalError error;
         const auto body = caldav_object::write(*write.event, {write.record.extras},
                                                QDateTime::currentDateTimeUtc(), &error);
         if (!body) {
-            m_report.skipped << QStringLiteral("%1: %2").arg(write.id, error);
+            m_report.skipped << QStringLiteral("%1: %2").arg(write.id, faultPlace(error));
             return true;
         }
         const auto condition = write.kind == Write::Kind::Create
@@ -302,7 +313,7 @@ bool Pass::run(bool* again)
     // Our side of a conflict: a new event here and a new resource there.
     const auto keepAsCopy = [&](const PlanEvent& ours) {
         const PlanEvent copy = conflictCopy(ours);
-        QString error;
+        ical::IcalError error;
         localPuts << copy;
         writes.append({Write::Kind::Create,
                        copy.id(),
@@ -322,12 +333,12 @@ bool Pass::run(bool* again)
         const auto localIt = local.constFind(id);
         const std::optional<PlanEvent> here =
             localIt == local.cend() ? std::nullopt : std::optional(*localIt);
-        QString error;
+        ical::IcalError error;
         std::optional<QByteArray> hereDigest;
         if (here) {
             hereDigest = caldav_object::digest(*here, &error);
             if (!hereDigest) {
-                m_report.skipped << QStringLiteral("%1: %2").arg(id, error);
+                m_report.skipped << QStringLiteral("%1: %2").arg(id, faultPlace(error));
                 continue;
             }
         }
