@@ -70,6 +70,7 @@ QString formatErrorText(const ical::IcalError& error)
 
 QString mergedUidsText(int merged)
 {
-    return QStringLiteral("%1 components repeated the UID of an earlier one and replaced it")
+    return QStringLiteral("%1 of the components repeated an earlier one's UID; the later one of "
+                          "each was imported")
         .arg(merged);
 }
