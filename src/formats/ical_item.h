@@ -26,7 +26,7 @@ constexpr int kMaxZoneSteps = 50000;
 
 enum class IcalFault
 {
-    // The lines (line: where it is)
+    // The lines; line says where.
     Empty,
     NotUtf8,
     FoldedFirst,         // a folded line that continues no line
@@ -36,18 +36,19 @@ enum class IcalFault
     EndWithoutBegin,     // field: the END's component, detail: the open one
     NeverClosed,         // field: the component
     NestingTooDeep,      // detail: kMaxNesting
-                    // Values (field: the property)
+
+    // The values; field names the property (or, when writing, the plan event's field).
     Unreadable,          // libical read nothing at all
     BadValue,            // libical cannot read the property
     BadOrvelleValue,     // detail: the value
-    NotADateTime,        //
+    NotADateTime,        // detail: the value
     YearOutOfRange,      // outside kFirstYear to kLastYear; detail: the value when reading
-    NegativeDuration,    //
+    NegativeDuration,    // a DURATION; detail: the value
     UidTooLong,          // detail: the byte limit
-    UidControlCharacter, // when writing: an id no calendar could read back
-    ZoneTooCostly,       // detail: the zone's name
+    UidControlCharacter, // no calendar reads such an id back
+    ZoneTooCostly,       // beyond kMaxZoneSteps; detail: the zone's name
     ZoneRuleUnsupported, // not a yearly rule by month, day and weekday; detail: the zone
-    NotOneItem,          // a resource: detail: how many
+    NotOneItem,          // a resource; detail: how many
 };
 
 // Why a text was refused or an event could not be written. Reading: line is 1-based (0 when
