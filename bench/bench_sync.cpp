@@ -271,10 +271,10 @@ int run(const QCoreApplication& app)
     const QDateTime stamp = QDateTime::currentDateTimeUtc();
     for (int i = 0; i < events; ++i) {
         plan << sampleEvent(i);
-        ical::IcalError icalError;
-        const auto body = caldav_object::write(plan.last(), {}, stamp, &icalError);
+        ical::IcalError writeError;
+        const auto body = caldav_object::write(plan.last(), {}, stamp, &writeError);
         if (!body)
-            die(icalError.message());
+            die(QStringLiteral("an event could not be written"));
         bodies << *body;
     }
     const QUrl list = makeFilledList(server, *home, QStringLiteral("Orvelle"), bodies);
@@ -311,10 +311,13 @@ int run(const QCoreApplication& app)
 
     Pairs incremental;
     const auto tokenOf = [&](const QByteArray& report) {
-        dav_xml::Multistatus answer;
-        if (!dav_xml::parseMultistatus(report, &answer, &error))
-            die(error);
-        return answer.syncToken;
+        dav_xml::MultistatusReader reader;
+        reader.feed(report);
+        SyncError invalid;
+        const auto answer = reader.finish(&invalid);
+        if (!answer)
+            die(sync_messages::errorText(invalid));
+        return answer->syncToken;
     };
     QString floorToken =
         tokenOf(bare.send("REPORT", floorList, dav_xml::syncCollection({}), {{"Depth", "0"}}));
@@ -322,7 +325,8 @@ int run(const QCoreApplication& app)
         const int changed = run % events;
         const PlanEvent edited =
             plan[changed].copyWith({.title = QStringLiteral("改过 %1").arg(run)});
-        const QByteArray body = *caldav_object::write(edited, {}, stamp, &error);
+        ical::IcalError writeError;
+        const QByteArray body = *caldav_object::write(edited, {}, stamp, &writeError);
         const QUrl floorResource = floorList.resolved(QUrl(eventId(changed) + ".ics"));
         QByteArray report;
         synced->put(edited);

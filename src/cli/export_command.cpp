@@ -1,7 +1,8 @@
-#include "formats/box_json.h"
 #include "box_reading.h"
 #include "cli_args.h"
 #include "cli_commands.h"
+#include "format_error_text.h"
+#include "formats/box_json.h"
 #include "formats/ical_calendar.h"
 #include "formats/plan_csv.h"
 #include "formats/plan_event_json.h"
@@ -54,9 +55,10 @@ int runExport(const QStringList& args, CliIo& io)
     }
 
     if (format == QLatin1String("ics")) {
-        const auto text = ical::writeCalendar(events, QDateTime::currentDateTimeUtc(), &error);
+        ical::IcalError icalError;
+        const auto text = ical::writeCalendar(events, QDateTime::currentDateTimeUtc(), &icalError);
         if (!text) {
-            io.err << "orvelle-cli: nothing exported: " << error << '\n';
+            io.err << "orvelle-cli: nothing exported: " << formatErrorText(icalError) << '\n';
             return cli_exit::failed;
         }
         io.out << QString::fromUtf8(*text);

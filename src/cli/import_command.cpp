@@ -1,6 +1,7 @@
-#include "formats/box_json.h"
 #include "cli_args.h"
 #include "cli_commands.h"
+#include "format_error_text.h"
+#include "formats/box_json.h"
 #include "formats/ical_calendar.h"
 #include "formats/import_plan.h"
 #include "providers/app_boxes.h"
@@ -28,17 +29,19 @@ std::optional<ImportPlan> readJson(const QByteArray& input, QString* error)
     return error->isEmpty() ? ImportPlan::read(document, error) : std::nullopt;
 }
 
-// The events of an iCalendar file; it holds no settings.
-std::optional<ImportPlan> readIcs(const QByteArray& input, QString* error)
+// The events of an iCalendar file; it holds no settings. A UID given twice is one event.
+std::optional<ImportPlan> readIcs(const QByteArray& input, QString* error, CliIo& io)
 {
     ical::IcalError icalError;
-    const auto items = ical::readCalendar(input, &icalError);
-    if (!items) {
-        *error = icalError.message();
+    const auto reading = ical::readCalendar(input, &icalError);
+    if (!reading) {
+        *error = formatErrorText(icalError);
         return std::nullopt;
     }
+    if (reading->merged > 0)
+        io.err << "orvelle-cli: " << mergedUidsText(reading->merged) << '\n';
     ImportPlan plan;
-    for (const ical::IcalItem& item : *items)
+    for (const ical::IcalItem& item : reading->items)
         plan.events.append(item.event);
     return plan;
 }
@@ -68,7 +71,8 @@ int runImport(const QStringList& args, CliIo& io)
     const QByteArray input = readInput(path, &error);
     std::optional<ImportPlan> plan;
     if (error.isEmpty())
-        plan = format == QLatin1String("ics") ? readIcs(input, &error) : readJson(input, &error);
+        plan =
+            format == QLatin1String("ics") ? readIcs(input, &error, io) : readJson(input, &error);
     if (!plan) {
         io.err << "orvelle-cli: nothing imported: " << error << '\n';
         return cli_exit::failed;

@@ -1,5 +1,7 @@
 #include "sync_messages.h"
 
+#include "format_error_text.h"
+
 namespace sync_messages {
 namespace {
 
@@ -139,10 +141,10 @@ QString skipText(const SyncSkip& skip)
     switch (skip.why) {
     case SyncSkip::Why::Unreadable:
         return QStringLiteral("%1: the server's version cannot be read: %2")
-            .arg(skip.subject, skip.icalError.message());
+            .arg(skip.subject, formatErrorText(skip.icalError));
     case SyncSkip::Why::Unwritable:
         return QStringLiteral("\"%1\" cannot be written as iCalendar: %2")
-            .arg(skip.subject, skip.icalError.message());
+            .arg(skip.subject, formatErrorText(skip.icalError));
     case SyncSkip::Why::Refused:
         return QStringLiteral("\"%1\": the server refused it (%2); tried again next time")
             .arg(skip.subject)

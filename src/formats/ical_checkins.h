@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/plan_event.h"
+#include "ical_item.h"
 
 #include <QDate>
 #include <QList>
@@ -14,8 +14,7 @@
 // Orvelle's own X-ORVELLE-STREAK-DATES stays beside them, as it keeps exact times.
 namespace ical {
 
-// One completed instance per check-in day from the habit's first day on. The caller owns them.
-QList<icalcomponent*> newCheckInInstances(const PlanEvent& habit, const QDateTime& stamp);
+class ZoneBook;
 
 // What an overridden instance says about its day.
 struct InstanceState
@@ -24,11 +23,29 @@ struct InstanceState
     QDate day;
     bool completed = false;
 };
-// Null when the component has no readable RECURRENCE-ID.
-std::optional<InstanceState> readInstance(icalcomponent* component, icalcomponent* calendar);
+// Reads a component with a RECURRENCE-ID; null with the fault (field RECURRENCE-ID) when its
+// time cannot be read.
+std::optional<InstanceState> readInstance(icalcomponent* component, ZoneBook& zones,
+                                          icalcomponent* calendar, IcalError* error);
 
 // The habit once its instances are counted: a day an instance marks done is checked in, a
 // day an instance leaves open is not, and every other day stays as the habit's own list has it.
 PlanEvent withInstances(const PlanEvent& habit, const QList<InstanceState>& instances);
+
+// An overridden instance that came with an event's extras: another client's, or Orvelle's own
+// from an earlier write.
+struct KeptInstance
+{
+    icalcomponent* component;
+    QDate day;
+};
+
+// The instances to write beside an event. A habit's kept ones are done or open as its
+// check-ins say of their day, and name the habit's own time that day; each check-in day that
+// none of them names gets a completed instance; days before the habit's first are no instances
+// of its rule. Another recurring item's kept instances come back as they were. The caller owns
+// them.
+QList<icalcomponent*> newInstances(const PlanEvent& event, const QDateTime& stamp,
+                                   const QList<KeptInstance>& kept);
 
 } // namespace ical

@@ -2,9 +2,12 @@
 
 #include "boxstore/frame.h"
 #include "ical_handle.h"
+#include "ical_lines.h"
 #include "ical_times.h"
+#include "ical_zones.h"
 #include "models/quadrant_type.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <vector>
@@ -23,11 +26,17 @@ constexpr char kStreakDates[] = "X-ORVELLE-STREAK-DATES";
 constexpr char kDayPlans[] = "X-ORVELLE-DAY-PLANS";
 constexpr char kEmptyLocation[] = "X-ORVELLE-EMPTY-LOCATION"; // iCalendar drops empty texts
 constexpr char kCompleted[] = "X-ORVELLE-COMPLETED"; // a VEVENT has no completion of its own
-constexpr char kPrefix[] = "X-ORVELLE-";
+// In extras only: the to-do had a date as its DUE and no start, so it is written back so.
+constexpr char kDueDay[] = "X-ORVELLE-DUE-DAY";
 constexpr char kTrue[] = "TRUE";
 constexpr char kNone[] = "NONE"; // an empty list, which is not the same as none
 constexpr int kImportantPriority = 1;
 constexpr int kOtherPriority = 5;
+
+bool isControl(QChar c)
+{
+    return c.unicode() < 0x20 || c.unicode() == 0x7f;
+}
 
 void addText(icalcomponent* c, const char* name, const QString& value)
 {
@@ -99,37 +108,56 @@ QList<std::pair<const char*, QDateTime>> namedDateTimes(const PlanEvent& e)
     return all;
 }
 
-void addMapped(icalcomponent* c, const PlanEvent& e, const QDateTime& stamp, bool isEvent,
-               bool keptStatus)
+// What the extras of an event change in the way its mapped fields are written.
+struct Kept
+{
+    bool isEvent = false;    // a VEVENT of another client stays one
+    bool keptStatus = false; // another client's state of an open task (IN-PROCESS, CANCELLED)
+    bool dueDay = false;     // a to-do with only a DUE date
+    QStringList categories;  // another client's, on the one CATEGORIES line
+};
+
+// A local midnight with nothing after it: what a to-do with only a DUE date reads as.
+bool isDueDay(const PlanEvent& e)
+{
+    return e.startTime() && !e.endTime() && !e.isHabit() && !e.isCountdown() &&
+           e.startTime()->timeSpec() == Qt::LocalTime && e.startTime()->time() == QTime(0, 0);
+}
+
+void addMapped(icalcomponent* c, const PlanEvent& e, const QDateTime& stamp, const Kept& kept)
 {
     icalcomponent_add_property(c, icalproperty_new_uid(e.id().toUtf8().constData()));
     icalcomponent_add_property(c, icalproperty_new_dtstamp(utcTime(stamp)));
     if (!e.title().isEmpty())
-        icalcomponent_add_property(c, icalproperty_new_summary(e.title().toUtf8().constData()));
-    if (e.startTime())
+        icalcomponent_add_property(c, icalproperty_new_summary(textValue(e.title()).constData()));
+    const bool dueDay = kept.dueDay && isDueDay(e);
+    if (dueDay)
+        icalcomponent_add_property(c, newDateProperty(ICAL_DUE_PROPERTY, e.startTime()->date()));
+    else if (e.startTime())
         icalcomponent_add_property(c, newDateTimeProperty(ICAL_DTSTART_PROPERTY, *e.startTime()));
-    const icalproperty_kind endKind = isEvent ? ICAL_DTEND_PROPERTY : ICAL_DUE_PROPERTY;
+    const icalproperty_kind endKind = kept.isEvent ? ICAL_DTEND_PROPERTY : ICAL_DUE_PROPERTY;
     const std::optional<QDateTime>& due = e.isCountdown() ? e.deadline() : e.endTime();
     if (due)
         icalcomponent_add_property(c, newDateTimeProperty(endKind, *due));
     if (e.location() && !e.location()->isEmpty())
         icalcomponent_add_property(c,
-                                   icalproperty_new_location(e.location()->toUtf8().constData()));
+                                   icalproperty_new_location(textValue(*e.location()).constData()));
     else if (e.location())
         addText(c, kEmptyLocation, QString::fromLatin1(kTrue));
     icalcomponent_add_property(
         c, icalproperty_new_priority(e.isImportant() ? kImportantPriority : kOtherPriority));
+    // One line for all: a second CATEGORIES beside another client's is one it may not merge.
+    const QStringList categories = kept.categories + QStringList{quadrant::label(quadrant::of(e))};
     icalcomponent_add_property(
-        c, icalproperty_new_categories(quadrant::label(quadrant::of(e)).toUtf8().constData()));
-    if (isEvent) {
+        c, icalproperty_new_categories(categories.join(QLatin1Char(',')).toUtf8().constData()));
+    if (kept.isEvent) {
         if (e.isCompleted())
             addText(c, kCompleted, QString::fromLatin1(kTrue));
     } else {
-        // Another client's state of an open task (IN-PROCESS, CANCELLED) rides in the extras.
         if (e.isCompleted()) {
             icalcomponent_add_property(c, icalproperty_new_status(ICAL_STATUS_COMPLETED));
             icalcomponent_add_property(c, icalproperty_new_completed(utcTime(stamp)));
-        } else if (!keptStatus) {
+        } else if (!kept.keptStatus) {
             icalcomponent_add_property(c, icalproperty_new_status(ICAL_STATUS_NEEDSACTION));
         }
     }
@@ -179,7 +207,7 @@ std::optional<QuadrantType> quadrantLabelled(const QString& text)
 // The values of one component, as its properties give them, before they make an event.
 struct Reading
 {
-    icalcomponent* calendar = nullptr;
+    const ComponentSource* source = nullptr;
     bool isEvent = false;
     PlanEvent::Init init;
     icalproperty* start = nullptr;
@@ -189,17 +217,29 @@ struct Reading
     std::optional<int> priority;
     std::optional<QuadrantType> label;
     bool emptyLocation = false;
+    bool dueDay = false;
     std::optional<QString> endText;
     std::optional<QString> deadlineText;
     std::vector<icalproperty*> extras;
-    QString error;
+    std::optional<IcalError> error;
 
-    void fail(const char* property, const QString& what)
+    void fail(const char* property, IcalFault fault, const QString& detail = {})
     {
-        if (error.isEmpty())
-            error = QStringLiteral("%1 %2").arg(QLatin1String(property), what);
+        if (!error)
+            error = IcalError{fault, 0, QLatin1String(property), detail, {}};
     }
 };
+
+// An exact time of Orvelle's own properties, in the years the standard ones hold too.
+std::optional<QDateTime> exactValue(Reading& r, const char* name, const QString& text)
+{
+    const auto value = parseExactText(text);
+    if (!value)
+        r.fail(name, IcalFault::BadOrvelleValue, text);
+    else if (!isWritable(*value))
+        r.fail(name, IcalFault::YearOutOfRange, text);
+    return value && isWritable(*value) ? value : std::nullopt;
+}
 
 void readXProperty(Reading& r, icalproperty* p)
 {
@@ -217,7 +257,7 @@ void readXProperty(Reading& r, icalproperty* p)
         bool ok = false;
         r.init.sortOrder = value.toLongLong(&ok);
         if (!ok)
-            r.fail(kSortOrder, QStringLiteral("must be an integer, not \"%1\"").arg(value));
+            r.fail(kSortOrder, IcalFault::BadOrvelleValue, value);
     } else if (name == kEndTime) {
         r.endText = value;
     } else if (name == kDeadline) {
@@ -228,7 +268,9 @@ void readXProperty(Reading& r, icalproperty* p)
             for (const QString& item : value.split(QLatin1Char(' '))) {
                 const auto day = parseDayText(item);
                 if (!day)
-                    r.fail(kStreakDates, QStringLiteral("has a bad day \"%1\"").arg(item));
+                    r.fail(kStreakDates, IcalFault::BadOrvelleValue, item);
+                else if (!isWritable(*day))
+                    r.fail(kStreakDates, IcalFault::YearOutOfRange, item);
                 days.append(day.value_or(QDateTime()));
             }
         }
@@ -238,26 +280,22 @@ void readXProperty(Reading& r, icalproperty* p)
         if (value != QLatin1String(kNone)) {
             for (const QString& item : value.split(QLatin1Char(' '))) {
                 const QStringList parts = item.split(QLatin1Char('/'));
-                const auto time = [&r, &parts, &item](int i) -> std::optional<QDateTime> {
-                    if (parts.value(i) == QLatin1String("-"))
-                        return std::nullopt;
-                    const auto dt = parseExactText(parts.value(i));
-                    if (!dt)
-                        r.fail(kDayPlans, QStringLiteral("has a bad entry \"%1\"").arg(item));
-                    return dt;
-                };
                 if (parts.size() != 3) {
-                    r.fail(kDayPlans, QStringLiteral("has a bad entry \"%1\"").arg(item));
+                    r.fail(kDayPlans, IcalFault::BadOrvelleValue, item);
                     continue;
                 }
+                const auto time = [&r, &parts](int i) -> std::optional<QDateTime> {
+                    if (parts[i] == QLatin1String("-"))
+                        return std::nullopt;
+                    return exactValue(r, kDayPlans, parts[i]);
+                };
                 plans.set(QUrl::fromPercentEncoding(parts[0].toLatin1()), {time(1), time(2)});
             }
         }
         r.init.habitExceptions = plans;
-    } else if (name.startsWith(kPrefix)) {
-        // A property of a later Orvelle: kept, so writing back loses nothing.
-        r.extras.push_back(p);
     } else if (name != "X-LIC-ERROR") {
+        // Another client's property, or one of a later Orvelle: kept, so writing back loses
+        // nothing.
         r.extras.push_back(p);
     }
 }
@@ -279,7 +317,7 @@ void readProperty(Reading& r, icalproperty* p)
         r.end = p;
         break;
     case ICAL_DURATION_PROPERTY:
-        r.duration = p;
+        r.duration = r.duration ? r.duration : p; // the one whose line endAfter reads
         break;
     case ICAL_LOCATION_PROPERTY:
         r.init.location = QString::fromUtf8(icalproperty_get_location(p));
@@ -324,20 +362,52 @@ std::optional<QDateTime> dateTimeOf(Reading& r, icalproperty* p, const char* nam
 {
     if (!p)
         return std::nullopt;
-    const auto value = readDateTime(p, r.calendar);
+    IcalError error;
+    const auto value = readDateTime(p, *r.source->zones, r.source->calendar, &error);
     if (!value)
-        r.fail(name, QStringLiteral("is not a date-time"));
+        r.fail(name, error.fault, error.detail);
     return value;
 }
 
-std::optional<QDateTime> exactOf(Reading& r, const std::optional<QString>& text, const char* name)
+// The seconds of a DURATION as written ("-P1W", "P2DT3H"), read from the text: libical keeps
+// each number in 32 bits and its sum in an int, so larger ones wrap into plausible dates.
+std::optional<qint64> durationSeconds(QByteArrayView text)
 {
-    if (!text)
+    static const QRegularExpression pattern(QStringLiteral(
+        R"(^([+-]?)P(?:(\d{1,12})W|(?:(\d{1,12})D)?(?:T(?:(\d{1,12})H)?(?:(\d{1,12})M)?(?:(\d{1,12})S)?)?)$)"));
+    const QRegularExpressionMatch m = pattern.match(QString::fromLatin1(text.trimmed()));
+    if (!m.hasMatch() || m.capturedLength(0) <= 2)
         return std::nullopt;
-    const auto value = parseExactText(*text);
-    if (!value)
-        r.fail(name, QStringLiteral("is not a date-time: \"%1\"").arg(*text));
-    return value;
+    const auto number = [&m](int group) { return m.captured(group).toLongLong(); };
+    const qint64 seconds =
+        number(2) * 7 * 86400 + number(3) * 86400 + number(4) * 3600 + number(5) * 60 + number(6);
+    return m.captured(1) == QLatin1String("-") ? -seconds : seconds;
+}
+
+// The end a DURATION gives, if it is one Orvelle can keep.
+std::optional<QDateTime> endAfter(Reading& r, const QDateTime& start)
+{
+    constexpr char kName[] = "DURATION";
+    const int index = propertyIndex(*r.source->scan, r.source->begin, kName);
+    const QByteArrayView text = index >= 0 ? r.source->scan->lines[index].value() : "";
+    const auto seconds = durationSeconds(text);
+    if (!seconds) {
+        r.fail(kName, IcalFault::BadValue, QString::fromUtf8(text));
+        return std::nullopt;
+    }
+    if (*seconds < 0) {
+        r.fail(kName, IcalFault::NegativeDuration, QString::fromUtf8(text));
+        return std::nullopt;
+    }
+    // More than the years iCalendar holds cannot end within them (and would overflow).
+    constexpr qint64 kMaxSeconds = qint64(kLastYear) * 366 * 86400;
+    const auto end =
+        *seconds <= kMaxSeconds ? std::optional(start.addSecs(*seconds)) : std::nullopt;
+    if (!end || !isWritable(*end)) {
+        r.fail(kName, IcalFault::YearOutOfRange, QString::fromUtf8(text));
+        return std::nullopt;
+    }
+    return end;
 }
 
 // Start and end as Orvelle shows them. An all-day item starts at its day's midnight; one that
@@ -346,10 +416,10 @@ void readTimes(Reading& r)
 {
     const std::optional<QDateTime> start = dateTimeOf(r, r.start, "DTSTART");
     std::optional<QDateTime> end = dateTimeOf(r, r.end, r.isEvent ? "DTEND" : "DUE");
-    if (!end && start && r.duration) {
-        const icaldurationtype d = icalproperty_get_duration(r.duration);
-        end = start->addSecs(icaldurationtype_as_int(d));
-    }
+    if (!end && start && r.duration)
+        end = endAfter(r, *start);
+    if (r.error)
+        return;
     const bool allDay = r.start ? isDate(r.start) : (r.end && isDate(r.end));
     if (allDay) {
         const QDate first = (start ? start : end)->date();
@@ -359,77 +429,123 @@ void readTimes(Reading& r)
         r.init.startTime = QDateTime(first, QTime(0, 0));
         if (last > first)
             r.init.endTime = QDateTime(last, QTime(23, 59));
+        // A to-do due on a day: shown on that day, and written back as its due date.
+        r.dueDay = !r.isEvent && !r.start && !r.init.isCountdown;
         return;
     }
     r.init.startTime = start;
     if (r.init.isCountdown) {
         r.init.deadline = end;
-        r.init.endTime = exactOf(r, r.endText, kEndTime);
+        r.init.endTime = r.endText ? exactValue(r, kEndTime, *r.endText) : std::nullopt;
     } else {
         r.init.endTime = end;
-        r.init.deadline = exactOf(r, r.deadlineText, kDeadline);
+        r.init.deadline = r.deadlineText ? exactValue(r, kDeadline, *r.deadlineText) : std::nullopt;
     }
 }
 
-QString extrasText(icalcomponent* component, const std::vector<icalproperty*>& properties)
+// The component's own part of its extras, and the zones it names.
+std::pair<QString, QList<QByteArray>>
+extrasOf(icalcomponent* component, const std::vector<icalproperty*>& properties, bool dueDay)
 {
     const icalcomponent_kind kind = icalcomponent_isa(component);
     icalcomponent* first = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
-    if (kind == ICAL_VTODO_COMPONENT && properties.empty() && !first)
+    if (kind == ICAL_VTODO_COMPONENT && properties.empty() && !first && !dueDay)
         return {};
     ComponentPtr extras(icalcomponent_new(kind));
     for (icalproperty* p : properties)
         icalcomponent_add_property(extras.get(), icalproperty_new_clone(p));
+    if (dueDay)
+        addText(extras.get(), kDueDay, QString::fromLatin1(kTrue));
     for (icalcomponent* sub = first; sub;
          sub = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT))
         icalcomponent_add_component(extras.get(), icalcomponent_new_clone(sub));
     char* text = icalcomponent_as_ical_string_r(extras.get());
     const QString result = QString::fromUtf8(text);
     icalmemory_free_buffer(text);
-    return result;
+    return {result, zoneIdsIn(extras.get())};
+}
+
+// What the extras' own component says about writing the mapped fields.
+Kept keptOf(icalcomponent* own)
+{
+    Kept kept;
+    if (!own)
+        return kept;
+    kept.isEvent = icalcomponent_isa(own) == ICAL_VEVENT_COMPONENT;
+    for (icalproperty* p = icalcomponent_get_first_property(own, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(own, ICAL_ANY_PROPERTY)) {
+        const icalproperty_kind kind = icalproperty_isa(p);
+        if (kind == ICAL_STATUS_PROPERTY)
+            kept.keptStatus = true;
+        else if (kind == ICAL_CATEGORIES_PROPERTY)
+            kept.categories << QString::fromUtf8(icalproperty_get_categories(p));
+        else if (kind == ICAL_X_PROPERTY && qstrcmp(icalproperty_get_x_name(p), kDueDay) == 0)
+            kept.dueDay = true;
+    }
+    return kept;
+}
+
+std::optional<IcalError> unwritable(const PlanEvent& event)
+{
+    const auto fault = [&event](IcalFault f, const char* field) {
+        return IcalError{f, 0, QLatin1String(field), {}, event.title()};
+    };
+    if (std::any_of(event.id().begin(), event.id().end(), isControl))
+        return fault(IcalFault::UidControlCharacter, "id");
+    for (const auto& [name, value] : namedDateTimes(event)) {
+        if (!isWritable(value))
+            return fault(IcalFault::YearOutOfRange, name);
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
-icalcomponent* newComponent(const PlanEvent& event, const QDateTime& stamp,
-                            const IcalExtras& extras, QString* error)
+icalcomponent* newComponent(const PlanEvent& event, const QDateTime& stamp, icalcomponent* own,
+                            IcalError* error)
 {
-    for (const auto& [name, value] : namedDateTimes(event)) {
-        if (!isWritable(value)) {
-            *error = QStringLiteral("field \"%1\" is outside the years 1 to 3000 that the "
-                                    "iCalendar form holds")
-                         .arg(QLatin1String(name));
-            return nullptr;
-        }
+    if (const auto fault = unwritable(event)) {
+        *error = *fault;
+        return nullptr;
     }
-    ComponentPtr base(extras.isEmpty()
-                          ? nullptr
-                          : icalcomponent_new_from_string(extras.text.toUtf8().constData()));
-    const bool isEvent = base && icalcomponent_isa(base.get()) == ICAL_VEVENT_COMPONENT;
+    const Kept kept = keptOf(own);
     icalcomponent* component =
-        icalcomponent_new(isEvent ? ICAL_VEVENT_COMPONENT : ICAL_VTODO_COMPONENT);
-    addMapped(component, event, stamp, isEvent,
-              base && icalcomponent_get_first_property(base.get(), ICAL_STATUS_PROPERTY));
-    if (base) {
-        for (icalproperty* p = icalcomponent_get_first_property(base.get(), ICAL_ANY_PROPERTY); p;
-             p = icalcomponent_get_next_property(base.get(), ICAL_ANY_PROPERTY)) {
-            // What the event says now wins over what the extras remember.
-            if (icalproperty_isa(p) == ICAL_STATUS_PROPERTY && event.isCompleted())
-                continue;
-            icalcomponent_add_property(component, icalproperty_new_clone(p));
-        }
-        for (icalcomponent* sub = icalcomponent_get_first_component(base.get(), ICAL_ANY_COMPONENT);
-             sub; sub = icalcomponent_get_next_component(base.get(), ICAL_ANY_COMPONENT))
-            icalcomponent_add_component(component, icalcomponent_new_clone(sub));
+        icalcomponent_new(kept.isEvent ? ICAL_VEVENT_COMPONENT : ICAL_VTODO_COMPONENT);
+    addMapped(component, event, stamp, kept);
+    if (!own)
+        return component;
+    for (icalproperty* p = icalcomponent_get_first_property(own, ICAL_ANY_PROPERTY); p;
+         p = icalcomponent_get_next_property(own, ICAL_ANY_PROPERTY)) {
+        const icalproperty_kind kind = icalproperty_isa(p);
+        // What the event says now wins over what the extras remember.
+        if ((kind == ICAL_STATUS_PROPERTY && event.isCompleted()) ||
+            kind == ICAL_CATEGORIES_PROPERTY ||
+            (kind == ICAL_X_PROPERTY && qstrcmp(icalproperty_get_x_name(p), kDueDay) == 0))
+            continue;
+        icalcomponent_add_property(component, icalproperty_new_clone(p));
     }
+    for (icalcomponent* sub = icalcomponent_get_first_component(own, ICAL_ANY_COMPONENT); sub;
+         sub = icalcomponent_get_next_component(own, ICAL_ANY_COMPONENT))
+        icalcomponent_add_component(component, icalcomponent_new_clone(sub));
     return component;
 }
 
-std::optional<IcalItem> readComponent(icalcomponent* component, icalcomponent* calendar,
-                                      QString* error)
+QByteArray textValue(const QString& text)
+{
+    QString kept;
+    kept.reserve(text.size());
+    for (const QChar c : text) {
+        if (!isControl(c) || c == u'\t' || c == u'\n')
+            kept.append(c);
+    }
+    return kept.toUtf8();
+}
+
+std::optional<ComponentReading> readComponent(icalcomponent* component,
+                                              const ComponentSource& source, IcalError* error)
 {
     Reading r;
-    r.calendar = calendar;
+    r.source = &source;
     r.isEvent = icalcomponent_isa(component) == ICAL_VEVENT_COMPONENT;
     for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_ANY_PROPERTY); p;
          p = icalcomponent_get_next_property(component, ICAL_ANY_PROPERTY))
@@ -438,7 +554,9 @@ std::optional<IcalItem> readComponent(icalcomponent* component, icalcomponent* c
     if (!r.init.id || r.init.id->isEmpty())
         r.init.id = PlanEvent::newId();
     else if (r.init.id->toUtf8().size() > box::kMaxTextKeyBytes)
-        r.fail("UID", QStringLiteral("is longer than %1 UTF-8 bytes").arg(box::kMaxTextKeyBytes));
+        r.fail("UID", IcalFault::UidTooLong, QString::number(box::kMaxTextKeyBytes));
+    else if (std::any_of(r.init.id->begin(), r.init.id->end(), isControl))
+        r.fail("UID", IcalFault::UidControlCharacter);
     if (r.emptyLocation && !r.init.location)
         r.init.location = QString();
     const QuadrantType labelled = r.label.value_or(QuadrantType::notImportantNotUrgent);
@@ -453,11 +571,21 @@ std::optional<IcalItem> readComponent(icalcomponent* component, icalcomponent* c
     else if (r.rrule)
         r.extras.push_back(r.rrule);
     readTimes(r);
-    if (!r.error.isEmpty()) {
-        *error = r.error;
+    if (r.error) {
+        *error = *r.error;
+        error->line = lineOf(source, error->field);
         return std::nullopt;
     }
-    return IcalItem{PlanEvent(std::move(r.init)), {extrasText(component, r.extras)}};
+    auto [extras, zoneIds] = extrasOf(component, r.extras, r.dueDay);
+    return ComponentReading{{PlanEvent(std::move(r.init)), {extras}}, zoneIds};
+}
+
+int lineOf(const ComponentSource& source, const QString& field)
+{
+    if (!source.scan || source.begin < 0)
+        return 0;
+    const int index = propertyIndex(*source.scan, source.begin, field.toLatin1().toUpper());
+    return source.scan->lines[index >= 0 ? index : source.begin].line;
 }
 
 } // namespace ical

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "models/plan_event.h"
+#include "ical_item.h"
 
 #include <QDateTime>
 #include <QString>
@@ -8,33 +8,45 @@
 #include <libical/ical.h>
 #include <optional>
 
+// One plan event as a VTODO or VEVENT and back (libical's side of the formats).
 namespace ical {
 
-// What a component holds beyond what a plan event maps: other clients' properties and X-
-// properties, alarms, sub-components. Kept as the text of a component of the same kind
-// ("BEGIN:VTODO…END:VTODO") with only those, so a sync can store it beside the event and give
-// it back when it writes the event again. The kind (VTODO or VEVENT) is kept too.
-struct IcalExtras
+struct LineScan;
+class ZoneBook;
+
+// A text as libical should write it: without control characters other than tab and line
+// break, which it would write raw and no parser reads back.
+QByteArray textValue(const QString& text);
+
+// The component of one event (a VTODO, or a VEVENT when own, its extras' component, is one),
+// stamped with stamp (DTSTAMP, LAST-MODIFIED, COMPLETED of a done task), with own's properties
+// and sub-components. The caller owns it. Fails, naming the field, for a date-time outside the
+// years iCalendar holds or an id with control characters, which no calendar reads back.
+icalcomponent* newComponent(const PlanEvent& event, const QDateTime& stamp, icalcomponent* own,
+                            IcalError* error);
+
+// Where a component is read: its calendar (may be null) resolves TZIDs through its
+// VTIMEZONEs, and the scanned text gives the properties' lines and source values.
+struct ComponentSource
 {
-    QString text;
-    bool isEmpty() const { return text.isEmpty(); }
+    ZoneBook* zones = nullptr;
+    icalcomponent* calendar = nullptr;
+    const LineScan* scan = nullptr;
+    int begin = -1; // the index of the component's BEGIN line in scan
 };
 
-struct IcalItem
+// A VTODO or VEVENT as read: its extras hold only its own component's part, whose TZIDs are
+// listed so the zones they need can be kept beside it.
+struct ComponentReading
 {
-    PlanEvent event;
-    IcalExtras extras;
+    IcalItem item;
+    QList<QByteArray> zoneIds;
 };
+// Fails with the fault, the field and its line.
+std::optional<ComponentReading> readComponent(icalcomponent* component,
+                                              const ComponentSource& source, IcalError* error);
 
-// The component of one event (a VTODO, or a VEVENT when the extras came from one), stamped
-// with stamp (DTSTAMP, LAST-MODIFIED, COMPLETED of a done task). The caller owns it. Fails,
-// naming the field, for a date-time outside the years 1 to 9999.
-icalcomponent* newComponent(const PlanEvent& event, const QDateTime& stamp,
-                            const IcalExtras& extras, QString* error);
-
-// Reads a VTODO or VEVENT. calendar (may be null) resolves TZIDs through its VTIMEZONEs.
-// Fails with a reason for a UID that cannot be an id.
-std::optional<IcalItem> readComponent(icalcomponent* component, icalcomponent* calendar,
-                                      QString* error);
+// The line of the component's property named field, else the component's own line.
+int lineOf(const ComponentSource& source, const QString& field);
 
 } // namespace ical

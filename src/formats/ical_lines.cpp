@@ -6,12 +6,6 @@ namespace ical {
 
 namespace {
 
-struct Open
-{
-    QByteArray name;
-    int line;
-};
-
 bool isNameChar(char c)
 {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
@@ -38,9 +32,17 @@ bool isUtf8(QByteArrayView bytes)
     return !decoder.hasError();
 }
 
-LineScan failed(int line, const QString& error)
+QString beginningOf(const QByteArray& text)
 {
-    return {{}, line, error};
+    return QString::fromUtf8(text.left(60));
+}
+
+LineScan failed(int line, IcalFault fault, const QString& field = {}, const QString& detail = {})
+{
+    LineScan scan;
+    scan.failed = true;
+    scan.error = {fault, line, field, detail, {}};
+    return scan;
 }
 
 } // namespace
@@ -65,52 +67,84 @@ LineScan scanLines(const QByteArray& input, const QByteArray& expectedFirst)
         if (physical.endsWith('\r'))
             physical.chop(1);
         if (!utf8 && !isUtf8(physical))
-            return failed(number, QStringLiteral("the text is not UTF-8"));
+            return failed(number, IcalFault::NotUtf8);
         if (physical.startsWith(' ') || physical.startsWith('\t')) {
             if (scan.lines.isEmpty())
-                return failed(number, QStringLiteral("a folded line continues no line"));
+                return failed(number, IcalFault::FoldedFirst);
             scan.lines.last().text += physical.sliced(1);
         } else if (!physical.isEmpty()) {
             scan.lines.append({number, physical.toByteArray()});
         }
     }
+    if (scan.lines.isEmpty())
+        return failed(1, IcalFault::Empty);
 
-    QList<Open> open;
-    for (const ContentLine& line : std::as_const(scan.lines)) {
+    QList<int> open; // indices of the BEGIN lines not yet closed
+    for (int i = 0; i < scan.lines.size(); ++i) {
+        ContentLine& line = scan.lines[i];
         const qsizetype colon = valueColon(line.text);
         qsizetype nameEnd = 0;
         while (nameEnd < line.text.size() && isNameChar(line.text[nameEnd]))
             ++nameEnd;
         if (colon < 0 || nameEnd == 0 || (nameEnd != colon && line.text[nameEnd] != ';'))
-            return failed(line.line, QStringLiteral("\"%1\" is not a NAME:VALUE line")
-                                         .arg(QString::fromUtf8(line.text.left(60))));
-        const QByteArray name = line.text.left(nameEnd).toUpper();
-        const QByteArray value = line.text.mid(colon + 1).trimmed().toUpper();
-        if (open.isEmpty() && scan.lines.first().line == line.line && !expectedFirst.isEmpty() &&
-            (name != "BEGIN" || value != expectedFirst))
-            return failed(line.line, QStringLiteral("the text must begin with BEGIN:%1")
-                                         .arg(QString::fromLatin1(expectedFirst)));
-        if (name == "BEGIN") {
-            open.append({value, line.line});
+            return failed(line.line, IcalFault::NotContentLine, {}, beginningOf(line.text));
+        line.name = line.text.left(nameEnd).toUpper();
+        line.colon = colon;
+        const bool begins = line.name == "BEGIN";
+        if (i == 0 && !expectedFirst.isEmpty() &&
+            (!begins || line.value().trimmed().toByteArray().toUpper() != expectedFirst))
+            return failed(line.line, IcalFault::WrongFirstComponent,
+                          QString::fromLatin1(expectedFirst));
+        if (begins) {
+            if (open.size() == kMaxNesting)
+                return failed(line.line, IcalFault::NestingTooDeep, {},
+                              QString::number(kMaxNesting));
+            open.append(i);
+            scan.begins.append(i);
         } else if (open.isEmpty()) {
-            return failed(line.line, QStringLiteral("%1 stands outside any component")
-                                         .arg(QString::fromUtf8(line.text.left(60))));
-        } else if (name == "END") {
-            if (value != open.last().name)
-                return failed(line.line, QStringLiteral("END:%1 closes BEGIN:%2 of line %3")
-                                             .arg(QString::fromUtf8(value),
-                                                  QString::fromUtf8(open.last().name))
-                                             .arg(open.last().line));
+            return failed(line.line, IcalFault::OutsideComponent, {}, beginningOf(line.text));
+        } else if (line.name == "END") {
+            ContentLine& begin = scan.lines[open.last()];
+            const QByteArray closed = line.value().trimmed().toByteArray().toUpper();
+            const QByteArray opened = begin.value().trimmed().toByteArray().toUpper();
+            if (closed != opened)
+                return failed(line.line, IcalFault::EndWithoutBegin, QString::fromUtf8(closed),
+                              QString::fromUtf8(opened));
+            begin.end = i;
             open.removeLast();
         }
     }
-    if (scan.lines.isEmpty())
-        return failed(1, QStringLiteral("the text is empty"));
-    if (!open.isEmpty())
-        return failed(
-            open.last().line,
-            QStringLiteral("BEGIN:%1 is never closed").arg(QString::fromUtf8(open.last().name)));
+    if (!open.isEmpty()) {
+        const ContentLine& begin = scan.lines[open.last()];
+        return failed(begin.line, IcalFault::NeverClosed,
+                      QString::fromUtf8(begin.value().trimmed().toByteArray().toUpper()));
+    }
     return scan;
+}
+
+QByteArray parserText(const LineScan& scan)
+{
+    QByteArray text;
+    for (const ContentLine& line : scan.lines) {
+        if (line.value().isEmpty() && line.name != "BEGIN" && line.name != "END")
+            continue;
+        text += line.text;
+        text += "\r\n";
+    }
+    return text;
+}
+
+int propertyIndex(const LineScan& scan, int begin, QByteArrayView name)
+{
+    const int end = scan.lines.value(begin).end;
+    for (int i = begin + 1; i < end; ++i) {
+        const ContentLine& line = scan.lines[i];
+        if (line.name == "BEGIN")
+            i = line.end;
+        else if (line.name == name)
+            return i;
+    }
+    return -1;
 }
 
 } // namespace ical

@@ -1,5 +1,7 @@
 #include "ical_times.h"
 
+#include "ical_zones.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimeZone>
@@ -12,8 +14,6 @@ namespace ical {
 namespace {
 
 constexpr char kInstantParameter[] = "X-ORVELLE-INSTANT";
-// libical writes later years as 00000000T000000.
-constexpr int kLastYear = 3000;
 
 icaltimetype icalTime(QDate date, QTime time)
 {
@@ -50,15 +50,6 @@ QString offsetText(int seconds)
     return text;
 }
 
-QTimeZone zoneNamed(const QByteArray& id)
-{
-    if (const QTimeZone zone(id); zone.isValid())
-        return zone;
-    // Clients on Windows name zones by their Windows names.
-    const QByteArray iana = QTimeZone::windowsIdToDefaultIanaId(id);
-    return iana.isEmpty() ? QTimeZone() : QTimeZone(iana);
-}
-
 constexpr qint64 kDayMs = 24 * 3600 * 1000;
 
 // The instant a wall time names, given the zone's offset at each instant. A repeated autumn
@@ -92,15 +83,10 @@ QDateTime wallTimeIn(QDate date, QTime time, const QTimeZone& zone)
     return QDateTime::fromMSecsSinceEpoch(firstInstant(wallMsOf(date, time), offsetAt));
 }
 
-// A wall time of a zone only the file's VTIMEZONE describes.
-QDateTime wallTimeIn(QDate date, QTime time, icaltimezone* zone)
+// A wall time of a zone only the text's VTIMEZONE describes.
+QDateTime wallTimeIn(QDate date, QTime time, const ZoneRules& zone)
 {
-    const auto offsetAt = [zone](qint64 instant) {
-        icaltimetype t = icaltime_from_timet_with_zone(time_t(instant / 1000), 0,
-                                                       icaltimezone_get_utc_timezone());
-        int daylight = 0;
-        return icaltimezone_get_utc_offset_of_utc_time(zone, &t, &daylight);
-    };
+    const auto offsetAt = [&zone](qint64 instant) { return zone.offsetAt(instant); };
     return QDateTime::fromMSecsSinceEpoch(firstInstant(wallMsOf(date, time), offsetAt));
 }
 
@@ -133,7 +119,7 @@ QString localZoneId()
 bool isWritable(const QDateTime& value)
 {
     const int year = value.date().year();
-    return value.isValid() && year >= 1 && year <= kLastYear;
+    return value.isValid() && year >= kFirstYear && year <= kLastYear;
 }
 
 icalproperty* newDateTimeProperty(icalproperty_kind kind, const QDateTime& value)
@@ -148,14 +134,24 @@ icalproperty* newDateTimeProperty(icalproperty_kind kind, const QDateTime& value
     if (!zoneId.isEmpty())
         icalproperty_add_parameter(property, icalparameter_new_tzid(zoneId.toUtf8().constData()));
 
+    // The zone named is the local one, whichever way its name reads.
     const QTime seconds = QTime(value.time().hour(), value.time().minute(), value.time().second());
     const QDateTime written = utc ? QDateTime(value.date(), seconds, Qt::UTC)
-                                  : wallTimeIn(value.date(), seconds, zoneNamed(zoneId.toUtf8()));
+                                  : wallTimeIn(value.date(), seconds, QTimeZone());
     if (written.toMSecsSinceEpoch() != value.toMSecsSinceEpoch()) {
         icalparameter* instant = icalparameter_new_x(exactText(value).toUtf8().constData());
         icalparameter_set_xname(instant, kInstantParameter);
         icalproperty_add_parameter(property, instant);
     }
+    return property;
+}
+
+icalproperty* newDateProperty(icalproperty_kind kind, QDate date)
+{
+    icalproperty* property = icalproperty_new(kind);
+    icaltimetype t = icalTime(date, QTime(0, 0));
+    t.is_date = 1;
+    icalproperty_set_value(property, icalvalue_new_date(t));
     return property;
 }
 
@@ -173,14 +169,22 @@ bool isDate(icalproperty* property)
     return text && icaltime_from_string(text).is_date;
 }
 
-std::optional<QDateTime> readDateTime(icalproperty* property, icalcomponent* calendar)
+std::optional<QDateTime> readDateTime(icalproperty* property, ZoneBook& zones,
+                                      icalcomponent* calendar, IcalError* error)
 {
     const char* text = icalproperty_get_value_as_string(property);
-    if (!text)
+    const icaltimetype t = text ? icaltime_from_string(text) : icaltime_null_time();
+    const auto fail = [&](IcalFault fault, const QString& detail) {
+        error->fault = fault;
+        error->detail = detail;
         return std::nullopt;
-    const icaltimetype t = icaltime_from_string(text);
-    if (icaltime_is_null_time(t) || !icaltime_is_valid_time(t))
-        return std::nullopt;
+    };
+    if (icaltime_is_null_time(t))
+        return fail(IcalFault::NotADateTime, QString::fromUtf8(text));
+    if (t.year < kFirstYear || t.year > kLastYear)
+        return fail(IcalFault::YearOutOfRange, QString::fromUtf8(text));
+    if (!icaltime_is_valid_time(t))
+        return fail(IcalFault::NotADateTime, QString::fromUtf8(text));
     const QDate date(t.year, t.month, t.day);
     if (t.is_date)
         return QDateTime(date, QTime(0, 0), Qt::LocalTime);
@@ -204,11 +208,13 @@ std::optional<QDateTime> readDateTime(icalproperty* property, icalcomponent* cal
     if (!tzid)
         return wallTimeIn(date, time, QTimeZone());
     const QByteArray id = icalparameter_get_tzid(tzid);
-    if (const QTimeZone zone = zoneNamed(id); zone.isValid())
+    if (const QTimeZone zone = ZoneBook::systemZone(id); zone.isValid())
         return wallTimeIn(date, time, zone);
-    if (icaltimezone* zone =
-            calendar ? icalcomponent_get_timezone(calendar, id.constData()) : nullptr)
-        return wallTimeIn(date, time, zone);
+    std::optional<IcalFault> zoneFault;
+    if (const ZoneRules* described = zones.described(calendar, id, &zoneFault))
+        return wallTimeIn(date, time, *described);
+    if (zoneFault)
+        return fail(*zoneFault, QString::fromUtf8(id));
     // A zone nobody describes: the wall time is the best reading there is.
     return wallTimeIn(date, time, QTimeZone());
 }

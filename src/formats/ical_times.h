@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ical_item.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -13,10 +15,12 @@
 // exactly also carries its instant in an X-ORVELLE-INSTANT parameter.
 namespace ical {
 
+class ZoneBook;
+
 // The IANA name of the local zone, or empty when it has none (local times are then floating).
 QString localZoneId();
 
-// True when the value's year is one libical writes (1 to 3000).
+// True when the value's year is one iCalendar holds (kFirstYear to kLastYear).
 bool isWritable(const QDateTime& value);
 
 // A value as a UTC time (DTSTAMP, COMPLETED), to the second.
@@ -24,11 +28,17 @@ icaltimetype utcTime(const QDateTime& value);
 
 // A DATE-TIME property (DTSTART, DUE, …) holding value.
 icalproperty* newDateTimeProperty(icalproperty_kind kind, const QDateTime& value);
+// A DATE property (DUE;VALUE=DATE:…).
+icalproperty* newDateProperty(icalproperty_kind kind, QDate date);
 
 // Reads a DATE or DATE-TIME property: TZID times are converted to local time, floating times
-// and dates are local (a date at its midnight). calendar resolves TZIDs that are not IANA or
-// Windows names through its VTIMEZONE; may be null.
-std::optional<QDateTime> readDateTime(icalproperty* property, icalcomponent* calendar);
+// and dates are local (a date at its midnight). A TZID that names no zone of the system's zone
+// data is looked up in calendar's VTIMEZONEs through zones (calendar may be null), and one
+// that neither knows is a local wall time. Null with the fault and its detail (the value, or
+// the zone's name) when the value is no time, its year is outside kFirstYear to kLastYear or
+// its zone cannot be followed.
+std::optional<QDateTime> readDateTime(icalproperty* property, ZoneBook& zones,
+                                      icalcomponent* calendar, IcalError* error);
 // True when the property holds a DATE (an all-day value).
 bool isDate(icalproperty* property);
 

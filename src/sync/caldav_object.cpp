@@ -1,8 +1,6 @@
 #include "caldav_object.h"
 
 #include "formats/ical_calendar.h"
-#include "formats/ical_handle.h"
-#include "formats/ical_times.h"
 
 #include <QCryptographicHash>
 #include <QUrl>
@@ -12,40 +10,12 @@ namespace caldav_object {
 std::optional<QByteArray> write(const PlanEvent& event, const ical::IcalExtras& extras,
                                 const QDateTime& stamp, ical::IcalError* error)
 {
-    QString reason;
-    ical::ComponentPtr component(ical::newComponent(event, stamp, extras, &reason));
-    if (!component) {
-        *error = {0, reason};
-        return std::nullopt;
-    }
-    ical::ComponentPtr calendar(icalcomponent_new(ICAL_VCALENDAR_COMPONENT));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Orvelle//Orvelle//ZH"));
-    QList<QDateTime> zoned;
-    for (const auto& value : {event.startTime(), event.endTime(), event.deadline()}) {
-        if (value && ical::isWritable(*value))
-            zoned.append(*value);
-    }
-    if (icalcomponent* vtimezone = ical::newLocalVTimezone(zoned))
-        icalcomponent_add_component(calendar.get(), vtimezone);
-    icalcomponent_add_component(calendar.get(), component.release());
-    char* text = icalcomponent_as_ical_string_r(calendar.get());
-    QByteArray bytes(text);
-    icalmemory_free_buffer(text);
-    return bytes;
+    return ical::writeResource(event, extras, stamp, error);
 }
 
 std::optional<ical::IcalItem> read(const QString& calendarData, ical::IcalError* error)
 {
-    const auto items = ical::readCalendar(calendarData.toUtf8(), error);
-    if (!items)
-        return std::nullopt;
-    if (items->size() != 1) {
-        *error = {
-            0, QStringLiteral("the resource holds %1 tasks or events, not one").arg(items->size())};
-        return std::nullopt;
-    }
-    return items->first();
+    return ical::readResource(calendarData.toUtf8(), error);
 }
 
 namespace {
@@ -82,13 +52,10 @@ PlanEvent atInstants(const PlanEvent& e)
 std::optional<QByteArray> digest(const PlanEvent& event, ical::IcalError* error)
 {
     static const QDateTime kFixedStamp = QDateTime::fromSecsSinceEpoch(0, Qt::UTC);
-    QString reason;
-    const auto text = ical::componentText(atInstants(event), kFixedStamp, {}, &reason);
-    if (!text) {
-        *error = {0, reason};
+    const auto text = ical::componentText(atInstants(event), kFixedStamp, error);
+    if (!text)
         return std::nullopt;
-    }
-    return QCryptographicHash::hash(text->toUtf8(), QCryptographicHash::Sha256).toHex();
+    return QCryptographicHash::hash(*text, QCryptographicHash::Sha256).toHex();
 }
 
 QString hrefFor(const QString& collectionPath, const QString& eventId)

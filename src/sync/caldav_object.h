@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/ical_calendar.h"
+#include "formats/ical_item.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -8,7 +8,8 @@
 
 #include <optional>
 
-// One event as a calendar object resource: a VCALENDAR with its VTIMEZONE and one component.
+// One event as a calendar object resource: a VCALENDAR with its VTIMEZONEs, the event's
+// component and its overridden instances (another client's among them, kept in the extras).
 namespace caldav_object {
 
 std::optional<QByteArray> write(const PlanEvent& event, const ical::IcalExtras& extras,

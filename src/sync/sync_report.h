@@ -1,6 +1,6 @@
 #pragma once
 
-#include "formats/ical_calendar.h"
+#include "formats/ical_item.h"
 #include "sync_error.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "dav_client.h"
-#include "formats/ical_event.h"
+#include "formats/ical_item.h"
 #include "sync_report.h"
 #include "sync_state.h"
 

@@ -1,7 +1,9 @@
+#include "format_error_text.h"
 #include "formats/box_json.h"
 #include "formats/ical_calendar.h"
 #include "formats/plan_event_json.h"
 #include "support/local_zone.h"
+#include "sync/caldav_object.h"
 
 #include <QFile>
 #include <QProcess>
@@ -12,6 +14,8 @@
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(PlanEvent)
 
 namespace {
 
@@ -63,13 +67,27 @@ QString unfolded(const QByteArray& text)
 QList<PlanEvent> readBack(const QByteArray& text)
 {
     ical::IcalError error;
-    const auto items = ical::readCalendar(text, &error);
-    if (!items)
-        qWarning() << error.message();
+    const auto reading = ical::readCalendar(text, &error);
+    if (!reading)
+        qWarning() << formatErrorText(error);
     QList<PlanEvent> events;
-    for (const ical::IcalItem& item : items.value_or(QList<ical::IcalItem>()))
+    for (const ical::IcalItem& item : reading.value_or(ical::IcalReading()).items)
         events.append(item.event);
     return events;
+}
+
+PlanEvent::Init taskWithEveryField()
+{
+    return {.id = u"task-1"_s,
+            .title = u"写报告 \"季度\"; a, b\\c"_s,
+            .startTime = local(2026, 3, 3, 9, 0),
+            .endTime = local(2026, 3, 3, 10, 30),
+            .location = u"会议室 3, 楼 A"_s,
+            .isImportant = true,
+            .isUrgent = true,
+            .isCompleted = true,
+            .sortOrder = -7,
+            .deadline = local(2026, 3, 4, 18, 0)};
 }
 
 HabitExceptions dayPlans()
@@ -98,9 +116,18 @@ private slots:
     void keepsWhatItDoesNotMap();
     void readsCheckInsFromInstances_data();
     void readsCheckInsFromInstances();
+    void readsTimesAsWritten_data();
+    void readsTimesAsWritten();
     void refusesMalformedText_data();
     void refusesMalformedText();
-    void refusesDateTimesICalendarCannotHold();
+    void mergesRepeatedUids();
+    void refusesWhatNoCalendarReadsBack_data();
+    void refusesWhatNoCalendarReadsBack();
+    void writesTextsOtherParsersRead();
+    void keepsADueDateADueDate();
+    void writesOneCategoriesLine();
+    void keepsAnotherClientsInstances();
+    void digestsOfUnchangedEventsStayTheSame();
     void anotherParserReadsTheSameEvents();
 };
 
@@ -113,18 +140,7 @@ void TestIcalMapping::everyFieldSurvivesARoundTrip_data()
         QTest::newRow(name) << QByteArray(zone)
                             << std::function<PlanEvent()>([init] { return PlanEvent(init()); });
     };
-    row("task with every field", "Asia/Shanghai", [] {
-        return PlanEvent::Init{.id = u"task-1"_s,
-                               .title = u"写报告 \"季度\"; a, b\\c"_s,
-                               .startTime = local(2026, 3, 3, 9, 0),
-                               .endTime = local(2026, 3, 3, 10, 30),
-                               .location = u"会议室 3, 楼 A"_s,
-                               .isImportant = true,
-                               .isUrgent = true,
-                               .isCompleted = true,
-                               .sortOrder = -7,
-                               .deadline = local(2026, 3, 4, 18, 0)};
-    });
+    row("task with every field", "Asia/Shanghai", taskWithEveryField);
     row("bare task", "Asia/Shanghai",
         [] { return PlanEvent::Init{.id = u"t"_s, .title = u"x"_s}; });
     row("empty title and place", "Asia/Shanghai", [] {
@@ -208,27 +224,25 @@ void TestIcalMapping::everyFieldSurvivesARoundTrip()
     LocalZone inZone(zone.constData());
     const auto event = std::make_shared<PlanEvent>(makeEvent());
 
-    QString error;
+    ical::IcalError error;
     const auto text = ical::writeCalendar({*event}, kStamp, &error);
-    QVERIFY2(text, qPrintable(error));
+    QVERIFY2(text, qPrintable(formatErrorText(error)));
     const QList<PlanEvent> back = readBack(*text);
     QCOMPARE(back.size(), 1);
     QCOMPARE(json(back.first()), json(*event));
 
-    // One component on its own, as a sync writes it, comes back the same too.
-    const auto component = ical::componentText(*event, kStamp, {}, &error);
-    QVERIFY2(component, qPrintable(error));
-    ical::IcalError readError;
-    const auto item = ical::readComponentText(*component, &readError);
-    QVERIFY2(item, qPrintable(readError.message()));
+    // One event's resource, as a sync writes it, comes back the same too.
+    const auto resource = ical::writeResource(*event, {}, kStamp, &error);
+    QVERIFY2(resource, qPrintable(formatErrorText(error)));
+    const auto item = ical::readResource(*resource, &error);
+    QVERIFY2(item, qPrintable(formatErrorText(error)));
     QCOMPARE(json(item->event), json(*event));
-    QVERIFY(item->extras.isEmpty());
 }
 
 void TestIcalMapping::writesWhatOtherCalendarsRead()
 {
     LocalZone inZone("Europe/Berlin");
-    QString error;
+    ical::IcalError error;
     const auto text =
         ical::writeCalendar({PlanEvent({.id = u"a"_s,
                                         .title = u"Plan"_s,
@@ -252,7 +266,7 @@ void TestIcalMapping::writesWhatOtherCalendarsRead()
                                         .startTime = QDateTime::fromMSecsSinceEpoch(
                                             utc(2026, 10, 25, 0, 30).toMSecsSinceEpoch())})},
                             kStamp, &error);
-    QVERIFY2(text, qPrintable(error));
+    QVERIFY2(text, qPrintable(formatErrorText(error)));
     const QString ics = unfolded(*text);
     for (const QString& line :
          {u"BEGIN:VCALENDAR\nVERSION:2.0\nPRODID:"_s, u"\nBEGIN:VTIMEZONE\nTZID:Europe/Berlin\n"_s,
@@ -295,9 +309,9 @@ void TestIcalMapping::namesTheLocalZone()
     QFETCH(QString, start);
     LocalZone inZone(tz.constData());
     const PlanEvent event({.title = u"t"_s, .startTime = local(2026, 3, 1, 9, 0)});
-    QString error;
+    ical::IcalError error;
     const auto text = ical::writeCalendar({event}, kStamp, &error);
-    QVERIFY2(text, qPrintable(error));
+    QVERIFY2(text, qPrintable(formatErrorText(error)));
     const QString ics = unfolded(*text);
     QVERIFY2(ics.contains(u"\n"_s + start + u"\n"_s), qPrintable(ics));
     QCOMPARE(ics.contains(u"BEGIN:VTIMEZONE"_s), start.contains(u"TZID"_s));
@@ -374,52 +388,58 @@ void TestIcalMapping::readsOtherClients()
     QFETCH(QStringList, extras);
 
     ical::IcalError error;
-    const auto items = ical::readCalendar(fixture(file), &error);
-    QVERIFY2(items, qPrintable(error.message()));
+    const auto read = ical::readCalendar(fixture(file), &error);
+    QVERIFY2(read, qPrintable(formatErrorText(error)));
+    const QList<ical::IcalItem>& items = read->items;
     // Overridden instances (a moved standup, a stretch done on a day) are no events of their own.
-    QCOMPARE(items->size(), file == u"desktop_tasks.ics"_s ? 3 : 8);
-    const auto item = std::find_if(items->begin(), items->end(),
+    QCOMPARE(items.size(), file == u"desktop_tasks.ics"_s ? 3 : 8);
+    const auto item = std::find_if(items.begin(), items.end(),
                                    [&uid](const auto& i) { return i.event.id() == uid; });
-    QVERIFY(item != items->end());
+    QVERIFY(item != items.end());
     QCOMPARE(reading(item->event), expected);
     const QString kept = unfolded(item->extras.text.toUtf8());
     for (const QString& line : extras)
         QVERIFY2(kept.contains(line), qPrintable(kept));
+    // The item's own part, ahead of its instances and zones, holds nothing Orvelle maps.
+    qsizetype ownEnd = kept.size();
+    for (const QString& next : {u"\nBEGIN:VTODO"_s, u"\nBEGIN:VEVENT"_s, u"\nBEGIN:VTIMEZONE"_s}) {
+        if (const qsizetype at = kept.indexOf(next); at >= 0)
+            ownEnd = std::min(ownEnd, at);
+    }
     for (const char* mapped : {"UID:", "SUMMARY:", "DTSTART", "DTSTAMP:", "\nDUE", "DTEND"})
-        QVERIFY2(!kept.contains(QLatin1String(mapped)), mapped);
+        QVERIFY2(!kept.left(ownEnd).contains(QLatin1String(mapped)), mapped);
 }
 
 void TestIcalMapping::keepsWhatItDoesNotMap()
 {
     ical::IcalError error;
-    const auto items = ical::readCalendar(fixture(u"mobile_events.ics"_s), &error);
-    QVERIFY2(items, qPrintable(error.message()));
-    const ical::IcalItem& call = items->first();
+    const auto events = ical::readCalendar(fixture(u"mobile_events.ics"_s), &error);
+    QVERIFY2(events, qPrintable(formatErrorText(error)));
+    const ical::IcalItem& call = events->items.first();
     QCOMPARE(call.event.id(), u"ny-call@pocket.example"_s);
 
     // Changed in Orvelle, written back with its extras: still a VEVENT with its alarm and the
     // other client's property, and the change is there.
     const PlanEvent done = call.event.copyWith({.title = u"Call NY"_s, .isCompleted = true});
-    QString writeError;
-    const auto text = ical::componentText(done, kStamp, call.extras, &writeError);
-    QVERIFY2(text, qPrintable(writeError));
-    const QString ics = unfolded(text->toUtf8());
-    QVERIFY2(ics.startsWith(u"BEGIN:VEVENT\n"_s), qPrintable(ics));
+    const auto text = ical::writeResource(done, call.extras, kStamp, &error);
+    QVERIFY2(text, qPrintable(formatErrorText(error)));
+    const QString ics = unfolded(*text);
+    QVERIFY2(ics.contains(u"\nBEGIN:VEVENT\nUID:ny-call@pocket.example\n"_s), qPrintable(ics));
     QVERIFY(ics.contains(u"\nDTEND;TZID=Asia/Shanghai:20260615T220000\n"_s));
-    const auto again = ical::readComponentText(*text, &error);
-    QVERIFY2(again, qPrintable(error.message()));
+    const auto again = ical::readResource(*text, &error);
+    QVERIFY2(again, qPrintable(formatErrorText(error)));
     QCOMPARE(json(again->event), json(done));
     QCOMPARE(again->extras.text, call.extras.text);
 
     // A task in progress elsewhere keeps its state until Orvelle completes it.
     const auto tasks = ical::readCalendar(fixture(u"desktop_tasks.ics"_s), &error);
     QVERIFY(tasks);
-    const ical::IcalItem& report = tasks->first();
-    const auto open = ical::componentText(report.event, kStamp, report.extras, &writeError);
-    QVERIFY(open && open->contains(u"STATUS:IN-PROCESS"_s) && !open->contains(u"NEEDS-ACTION"_s));
-    const auto closed = ical::componentText(report.event.copyWith({.isCompleted = true}), kStamp,
-                                            report.extras, &writeError);
-    QVERIFY(closed && closed->count(u"STATUS:"_s) == 1 && closed->contains(u"STATUS:COMPLETED"_s));
+    const ical::IcalItem& report = tasks->items.first();
+    const auto open = ical::writeResource(report.event, report.extras, kStamp, &error);
+    QVERIFY(open && open->contains("STATUS:IN-PROCESS") && !open->contains("NEEDS-ACTION"));
+    const auto closed = ical::writeResource(report.event.copyWith({.isCompleted = true}),
+                                            report.extras, kStamp, &error);
+    QVERIFY(closed && closed->count("STATUS:") == 1 && closed->contains("STATUS:COMPLETED"));
 }
 
 void TestIcalMapping::readsCheckInsFromInstances_data()
@@ -459,70 +479,365 @@ void TestIcalMapping::readsCheckInsFromInstances()
     QFETCH(QByteArray, text);
     QFETCH(QString, expected);
     ical::IcalError error;
-    const auto items = ical::readCalendar(text, &error);
-    QVERIFY2(items, qPrintable(error.message()));
+    const auto reading = ical::readCalendar(text, &error);
+    QVERIFY2(reading, qPrintable(formatErrorText(error)));
+    const QList<ical::IcalItem>& items = reading->items;
     const auto habit =
-        std::find_if(items->begin(), items->end(), [](const auto& i) { return i.event.isHabit(); });
-    QVERIFY(habit != items->end());
+        std::find_if(items.begin(), items.end(), [](const auto& i) { return i.event.isHabit(); });
+    QVERIFY(habit != items.end());
     QStringList days;
     for (const QDateTime& day : habit->event.streakDates().value_or(QList<QDateTime>()))
         days << box_json::dateTime(day);
     QCOMPARE(habit->event.streakDates() ? days.join(u' ') : u"null"_s, expected);
 }
 
+void TestIcalMapping::readsTimesAsWritten_data()
+{
+    QTest::addColumn<QByteArray>("lines");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("end");
+    // A name that is no zone is a wall time here, not UTC under another name.
+    QTest::newRow("one-word zone nobody describes")
+        << QByteArray("DTSTART;TZID=FOO:20260301T090000\r\n") << u"2026-03-01T09:00:00.000+08:00"_s
+        << u"-"_s;
+    QTest::newRow("a city's name") << QByteArray("DTSTART;TZID=Beijing:20260301T090000\r\n")
+                                   << u"2026-03-01T09:00:00.000+08:00"_s << u"-"_s;
+    QTest::newRow("an alias of the zone data")
+        << QByteArray("DTSTART;TZID=US/Eastern:20260301T090000\r\n")
+        << u"2026-03-01T22:00:00.000+08:00"_s << u"-"_s;
+    // libical keeps each number of a duration in 32 bits.
+    QTest::newRow("a duration past 32 bits")
+        << QByteArray("DTSTART:20260101T000000Z\r\nDURATION:PT4294967296S\r\n")
+        << u"2026-01-01T00:00:00.000Z"_s << u"2162-02-07T06:28:16.000Z"_s;
+    QTest::newRow("weeks and days")
+        << QByteArray("DTSTART:20260101T000000Z\r\nDURATION:P2W\r\n")
+        << u"2026-01-01T00:00:00.000Z"_s << u"2026-01-15T00:00:00.000Z"_s;
+}
+
+void TestIcalMapping::readsTimesAsWritten()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QString, start);
+    QFETCH(QString, end);
+    LocalZone inZone("Asia/Shanghai");
+    const QList<PlanEvent> events =
+        readBack("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:t\r\n" + lines +
+                 "END:VTODO\r\nEND:VCALENDAR\r\n");
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(time(events.first().startTime()), start);
+    QCOMPARE(time(events.first().endTime()), end);
+}
+
 void TestIcalMapping::refusesMalformedText_data()
 {
     QTest::addColumn<QByteArray>("text");
     QTest::addColumn<int>("line");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<ical::IcalFault>("fault");
+    QTest::addColumn<QString>("field");
     const QByteArray head = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:x\r\n";
     const QByteArray tail = "END:VTODO\r\nEND:VCALENDAR\r\n";
-    QTest::newRow("empty") << QByteArray() << 1 << u"the text is empty"_s;
+    using F = ical::IcalFault;
+    QTest::newRow("empty") << QByteArray() << 1 << F::Empty << QString();
     QTest::newRow("not a calendar")
-        << QByteArray("{\"plan_events\":[]}\n") << 1 << u"is not a NAME:VALUE line"_s;
-    QTest::newRow("other component first")
-        << QByteArray("BEGIN:VTODO\r\nEND:VTODO\r\n") << 1 << u"must begin with BEGIN:VCALENDAR"_s;
-    QTest::newRow("line without a colon") << head + "SUMMARY hello\r\n" + tail << 5
-                                          << u"\"SUMMARY hello\" is not a NAME:VALUE line"_s;
+        << QByteArray("{\"plan_events\":[]}\n") << 1 << F::NotContentLine << QString();
+    QTest::newRow("other component first") << QByteArray("BEGIN:VTODO\r\nEND:VTODO\r\n") << 1
+                                           << F::WrongFirstComponent << u"VCALENDAR"_s;
+    QTest::newRow("line without a colon")
+        << head + "SUMMARY hello\r\n" + tail << 5 << F::NotContentLine << QString();
     QTest::newRow("END of another component")
-        << head + "END:VEVENT\r\n" + tail << 5 << u"END:VEVENT closes BEGIN:VTODO of line 3"_s;
+        << head + "END:VEVENT\r\n" + tail << 5 << F::EndWithoutBegin << u"VEVENT"_s;
     QTest::newRow("never closed") << head + "END:VTODO\r\n"
-                                  << 1 << u"BEGIN:VCALENDAR is never closed"_s;
-    QTest::newRow("folded line first")
-        << QByteArray(" X\r\n") << 1 << u"a folded line continues no line"_s;
-    QTest::newRow("bad date-time") << head + "SUMMARY:a\r\nDUE:2026x\r\n" + tail << 6 << u"DUE"_s;
-    QTest::newRow("not UTF-8") << head + "SUMMARY:caf\xe9\r\n" + tail << 5 << u"not UTF-8"_s;
-    // Named by the line of its component, past another one's alarm.
+                                  << 1 << F::NeverClosed << u"VCALENDAR"_s;
+    QTest::newRow("folded line first") << QByteArray(" X\r\n") << 1 << F::FoldedFirst << QString();
+    QTest::newRow("bad date-time")
+        << head + "SUMMARY:a\r\nDUE:2026x\r\n" + tail << 6 << F::BadValue << u"DUE"_s;
+    QTest::newRow("not UTF-8") << head + "SUMMARY:caf\xe9\r\n" + tail << 5 << F::NotUtf8
+                               << QString();
+    // Named by its line, past another component's alarm.
     QTest::newRow("UID too long")
         << head + "BEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT5M\r\nEND:VALARM\r\n" +
                "END:VTODO\r\nBEGIN:VTODO\r\nUID:" + QByteArray(256, 'u') + "\r\n" + tail
-        << 10 << u"UID is longer than 255 UTF-8 bytes"_s;
-    QTest::newRow("bad Orvelle value") << head + "X-ORVELLE-SORT-ORDER:first\r\n" + tail << 3
-                                       << u"X-ORVELLE-SORT-ORDER must be an integer"_s;
-    QTest::newRow("bad check-in day")
-        << head + "X-ORVELLE-STREAK-DATES:20260230\r\n" + tail << 3 << u"bad day \"20260230\""_s;
+        << 11 << F::UidTooLong << u"UID"_s;
+    QTest::newRow("bad Orvelle value") << head + "X-ORVELLE-SORT-ORDER:first\r\n" + tail << 5
+                                       << F::BadOrvelleValue << u"X-ORVELLE-SORT-ORDER"_s;
+    QTest::newRow("bad check-in day") << head + "X-ORVELLE-STREAK-DATES:20260230\r\n" + tail << 5
+                                      << F::BadOrvelleValue << u"X-ORVELLE-STREAK-DATES"_s;
+    // Codes, not libical's English, however libical words its complaint.
+    QTest::newRow("a parameter libical refuses")
+        << head + "DTSTART;VALUE=FOO:20260101T000000\r\n" + tail << 5 << F::BadValue
+        << u"DTSTART"_s;
+    const QByteArray start = "DTSTART:20260301T090000Z\r\n";
+    QTest::newRow("negative duration") << head + start + "DURATION:-P10000W\r\n" + tail << 6
+                                       << F::NegativeDuration << u"DURATION"_s;
+    QTest::newRow("duration past the last year") << head + start + "DURATION:P99999999W\r\n" + tail
+                                                 << 6 << F::YearOutOfRange << u"DURATION"_s;
+    QTest::newRow("year 0") << head + "DTSTART:00000101T000000\r\n" + tail << 5 << F::YearOutOfRange
+                            << u"DTSTART"_s;
+    QTest::newRow("year 3001") << head + "DUE;VALUE=DATE:30010101\r\n" + tail << 5
+                               << F::YearOutOfRange << u"DUE"_s;
+    QTest::newRow("an Orvelle time past the last year")
+        << head + "X-ORVELLE-DEADLINE:40000101T000000Z\r\n" + tail << 5 << F::YearOutOfRange
+        << u"X-ORVELLE-DEADLINE"_s;
+    QTest::newRow("control character in a UID")
+        << QByteArray(
+               "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:a\x01b\r\nEND:VTODO\r\nEND:VCALENDAR\r\n")
+        << 3 << F::UidControlCharacter << u"UID"_s;
+    QTest::newRow("line break in a UID")
+        << QByteArray("BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:a\\nBEGIN:VEVENT\r\nEND:VTODO\r\n"
+                      "END:VCALENDAR\r\n")
+        << 3 << F::UidControlCharacter << u"UID"_s;
 }
 
 void TestIcalMapping::refusesMalformedText()
 {
     QFETCH(QByteArray, text);
     QFETCH(int, line);
-    QFETCH(QString, reason);
+    QFETCH(ical::IcalFault, fault);
+    QFETCH(QString, field);
     ical::IcalError error;
     QVERIFY(!ical::readCalendar(text, &error));
+    QCOMPARE(error.fault, fault);
     QCOMPARE(error.line, line);
-    QVERIFY2(error.reason.contains(reason), qPrintable(error.reason));
+    QCOMPARE(error.field, field);
 }
 
-void TestIcalMapping::refusesDateTimesICalendarCannotHold()
+// A UID given twice is one event, the later component's, counted once; a sync's resource with
+// two is refused.
+void TestIcalMapping::mergesRepeatedUids()
 {
-    QString error;
-    const PlanEvent far({.id = u"far"_s,
-                         .title = u"far"_s,
-                         .streakDates = QList<QDateTime>{utc(3001, 1, 1, 0, 0)}});
-    QVERIFY(!ical::writeCalendar({PlanEvent({.title = u"ok"_s}), far}, kStamp, &error));
-    QCOMPARE(error, u"event \"far\": field \"streakDates\" is outside the years 1 to 3000 that "
-                    "the iCalendar form holds"_s);
+    const auto todo = [](const char* uid, const char* title) {
+        return "BEGIN:VTODO\r\nUID:" + QByteArray(uid) + "\r\nSUMMARY:" + title +
+               "\r\nEND:VTODO\r\n";
+    };
+    const QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n" + todo("a", "first") +
+                            todo("b", "other") + todo("a", "second") + "END:VCALENDAR\r\n";
+    ical::IcalError error;
+    const auto reading = ical::readCalendar(text, &error);
+    QVERIFY2(reading, qPrintable(formatErrorText(error)));
+    QCOMPARE(reading->merged, 1);
+    QCOMPARE(reading->items.size(), 2);
+    QCOMPARE(reading->items[0].event.title(), u"second"_s);
+    QCOMPARE(reading->items[1].event.title(), u"other"_s);
+
+    QVERIFY(!ical::readResource("BEGIN:VCALENDAR\r\n" + todo("a", "first") + todo("a", "second") +
+                                    "END:VCALENDAR\r\n",
+                                &error));
+    QCOMPARE(error.fault, ical::IcalFault::NotOneItem);
+    QCOMPARE(error.detail, u"2"_s);
+}
+
+void TestIcalMapping::refusesWhatNoCalendarReadsBack_data()
+{
+    QTest::addColumn<PlanEvent>("event");
+    QTest::addColumn<ical::IcalFault>("fault");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("english");
+    QTest::newRow("a check-in past the last year")
+        << PlanEvent({.id = u"far"_s,
+                      .title = u"千年之约"_s,
+                      .streakDates = QList<QDateTime>{utc(3001, 1, 1, 0, 0)}})
+        << ical::IcalFault::YearOutOfRange << u"streakDates"_s
+        << u"event \"千年之约\": streakDates is outside the years 1 to 3000 that the iCalendar "
+           u"form "
+           "holds"_s;
+    // libical writes a UID's control characters raw, or drops them: either way not this id.
+    QTest::newRow("an id with a control character")
+        << PlanEvent({.id = u"a\u0007b"_s, .title = u"铃"_s})
+        << ical::IcalFault::UidControlCharacter << u"id"_s
+        << u"event \"铃\": id holds control characters"_s;
+}
+
+void TestIcalMapping::refusesWhatNoCalendarReadsBack()
+{
+    QFETCH(PlanEvent, event);
+    QFETCH(ical::IcalFault, fault);
+    QFETCH(QString, field);
+    QFETCH(QString, english);
+    ical::IcalError error;
+    QVERIFY(!ical::writeCalendar({PlanEvent({.title = u"ok"_s}), event}, kStamp, &error));
+    QCOMPARE(error.fault, fault);
+    QCOMPARE(error.field, field);
+    QCOMPARE(error.title.value_or(QString()), event.title());
+    QCOMPARE(formatErrorText(error), english);
+    QVERIFY(!ical::writeResource(event, {}, kStamp, &error));
+    QCOMPARE(error.fault, fault);
+}
+
+// Control characters have no place in a title; libical would write them raw.
+void TestIcalMapping::writesTextsOtherParsersRead()
+{
+    const PlanEvent event(
+        {.id = u"t"_s, .title = u"a\u0001b\u0007c\td\ne\u007f"_s, .location = u"\u001b[31m红"_s});
+    ical::IcalError error;
+    const auto text = ical::writeCalendar({event}, kStamp, &error);
+    QVERIFY2(text, qPrintable(formatErrorText(error)));
+    for (const char c : *text)
+        QVERIFY2(uchar(c) >= 0x20 || c == '\r' || c == '\n' || c == '\t', qPrintable(*text));
+    const QList<PlanEvent> back = readBack(*text);
+    QCOMPARE(back.size(), 1);
+    QCOMPARE(back.first().title(), u"abc\td\ne"_s);
+    QCOMPARE(back.first().location(), u"[31m红"_s);
+}
+
+namespace {
+
+// The item of another client's file, by its UID.
+ical::IcalItem itemOf(const QByteArray& text, const QString& uid)
+{
+    ical::IcalError error;
+    const auto reading = ical::readCalendar(text, &error);
+    if (!reading)
+        qFatal("unreadable: %s", qPrintable(formatErrorText(error)));
+    for (const ical::IcalItem& item : reading->items) {
+        if (item.event.id() == uid)
+            return item;
+    }
+    qFatal("no item %s", qPrintable(uid));
+}
+
+// The component of uid that has (or has not) the given RECURRENCE-ID, unfolded.
+QString componentIn(const QString& text, const QString& uid, const QString& recurrenceId = {})
+{
+    for (const QString& part : text.split(u"BEGIN:"_s)) {
+        if (part.contains(u"\nUID:"_s + uid + u"\n"_s) &&
+            part.contains(u"RECURRENCE-ID"_s) == !recurrenceId.isEmpty() &&
+            part.contains(recurrenceId))
+            return part;
+    }
+    return {};
+}
+
+} // namespace
+
+// Written back through a sync, another client's to-do due on a day stays due on that day.
+void TestIcalMapping::keepsADueDateADueDate()
+{
+    LocalZone inZone("Asia/Shanghai");
+    const ical::IcalItem child =
+        itemOf(fixture(u"desktop_tasks.ics"_s), u"child-todo@desk.example"_s);
+    ical::IcalError error;
+    const auto text = ical::writeResource(child.event, child.extras, kStamp, &error);
+    QVERIFY2(text, qPrintable(formatErrorText(error)));
+    const QString todo = componentIn(unfolded(*text), child.event.id());
+    QVERIFY2(todo.contains(u"\nDUE;VALUE=DATE:20260304\n"_s), qPrintable(todo));
+    QVERIFY2(!todo.contains(u"DTSTART"_s) && !todo.contains(u"X-ORVELLE-DUE-DAY"_s),
+             qPrintable(todo));
+    const auto again = ical::readResource(*text, &error);
+    QVERIFY2(again, qPrintable(formatErrorText(error)));
+    QCOMPARE(json(again->event), json(child.event));
+    QCOMPARE(again->extras.text, child.extras.text);
+
+    // Given a time in Orvelle, it starts then.
+    const PlanEvent timed = child.event.copyWith({.startTime = local(2026, 3, 4, 9, 0)});
+    const QString moved = componentIn(
+        unfolded(*ical::writeResource(timed, child.extras, kStamp, &error)), child.event.id());
+    QVERIFY2(moved.contains(u"\nDTSTART;TZID=Asia/Shanghai:20260304T090000\n"_s) &&
+                 !moved.contains(u"DUE"_s),
+             qPrintable(moved));
+}
+
+// Another client's categories and Orvelle's quadrant share one CATEGORIES line.
+void TestIcalMapping::writesOneCategoriesLine()
+{
+    const QByteArray phone = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nBEGIN:VTODO\r\nUID:p\r\n"
+                             "SUMMARY:买菜\r\nCATEGORIES:家里,购物\r\nCATEGORIES:周末\r\n"
+                             "END:VTODO\r\nEND:VCALENDAR\r\n";
+    const ical::IcalItem item = itemOf(phone, u"p"_s);
+    const PlanEvent urgent = item.event.copyWith({.isUrgent = true});
+    ical::IcalError error;
+    const auto text = ical::writeResource(urgent, item.extras, kStamp, &error);
+    QVERIFY2(text, qPrintable(formatErrorText(error)));
+    const QString ics = unfolded(*text);
+    QCOMPARE(ics.count(u"CATEGORIES"_s), 1);
+    QVERIFY2(ics.contains(u"\nCATEGORIES:家里,购物,周末,紧急不重要\n"_s), qPrintable(ics));
+    const auto again = ical::readResource(*text, &error);
+    QVERIFY2(again, qPrintable(formatErrorText(error)));
+    QCOMPARE(json(again->event), json(urgent));
+    QCOMPARE(again->extras.text, item.extras.text);
+}
+
+// Another client's instances of a recurring item survive Orvelle's writes through a sync, a
+// habit's following its check-ins; a whole file gives the same check-ins back.
+void TestIcalMapping::keepsAnotherClientsInstances()
+{
+    LocalZone inZone("Asia/Shanghai");
+    const ical::IcalItem stretch =
+        itemOf(fixture(u"desktop_tasks.ics"_s), u"daily-todo@desk.example"_s);
+    QCOMPARE(stretch.event.streakDates(), QList<QDateTime>{local(2026, 3, 2, 0, 0)});
+    // Checked in on the 3rd, out on the 2nd, in on the 5th, which no instance names yet.
+    const PlanEvent changed = stretch.event.copyWith(
+        {.streakDates = QList<QDateTime>{local(2026, 3, 3, 0, 0), local(2026, 3, 5, 0, 0)}});
+    ical::IcalError error;
+    const auto text = ical::writeResource(changed, stretch.extras, kStamp, &error);
+    QVERIFY2(text, qPrintable(formatErrorText(error)));
+    const QString ics = unfolded(*text);
+    const QString id = stretch.event.id();
+    const QString second =
+        componentIn(ics, id, u"RECURRENCE-ID;TZID=Asia/Shanghai:20260302T000000"_s);
+    const QString third =
+        componentIn(ics, id, u"RECURRENCE-ID;TZID=Asia/Shanghai:20260303T000000"_s);
+    const QString fifth =
+        componentIn(ics, id, u"RECURRENCE-ID;TZID=Asia/Shanghai:20260305T000000"_s);
+    QVERIFY2(second.contains(u"\nSTATUS:NEEDS-ACTION\n"_s) && !second.contains(u"COMPLETED"_s),
+             qPrintable(ics));
+    QVERIFY2(third.contains(u"\nSUMMARY:Stretch (later)\n"_s) &&
+                 third.contains(u"\nSTATUS:COMPLETED\n"_s),
+             qPrintable(ics));
+    QVERIFY2(fifth.contains(u"\nSTATUS:COMPLETED\n"_s), qPrintable(ics));
+    const auto again = ical::readResource(*text, &error);
+    QVERIFY2(again, qPrintable(formatErrorText(error)));
+    QCOMPARE(json(again->event), json(changed));
+
+    // Another item's moved instance comes back as it was, with the zone it names.
+    const ical::IcalItem standup =
+        itemOf(fixture(u"mobile_events.ics"_s), u"standup@pocket.example"_s);
+    const auto meeting = ical::writeResource(standup.event, standup.extras, kStamp, &error);
+    QVERIFY2(meeting, qPrintable(formatErrorText(error)));
+    const QString moved = unfolded(*meeting);
+    QVERIFY2(moved.contains(u"\nRECURRENCE-ID;TZID=Office Time:20260612T093000\n"_s) &&
+                 moved.contains(u"\nSUMMARY:Standup (moved)\n"_s) &&
+                 moved.contains(u"\nTZID:Office Time\n"_s),
+             qPrintable(moved));
+    const auto standupAgain = ical::readResource(*meeting, &error);
+    QVERIFY2(standupAgain, qPrintable(formatErrorText(error)));
+    QCOMPARE(standupAgain->extras.text, standup.extras.text);
+
+    // A file carries the check-ins as completed instances of the day.
+    const auto file = ical::writeCalendar({changed}, kStamp, &error);
+    QVERIFY2(file, qPrintable(formatErrorText(error)));
+    QCOMPARE(json(readBack(*file).value(0, stretch.event)), json(changed));
+}
+
+// Sync records hold these digests: an event nobody changed must not look changed.
+void TestIcalMapping::digestsOfUnchangedEventsStayTheSame()
+{
+    LocalZone inZone("Asia/Shanghai");
+    const QList<std::pair<PlanEvent, QByteArray>> events = {
+        {PlanEvent(taskWithEveryField()),
+         "f52600174c96e548a07582e86181de34615bd0e38b196b1742607f7db85fdc39"},
+        {PlanEvent(
+             {.id = u"habit"_s,
+              .title = u"晨跑"_s,
+              .startTime = local(2026, 3, 1, 6, 30),
+              .endTime = local(2026, 3, 1, 7, 0),
+              .isImportant = true,
+              .isHabit = true,
+              .streakDates = QList<QDateTime>{local(2026, 3, 2, 0, 0), utc(2026, 3, 3, 0, 0)}}),
+         "8e97351cdc54369a6077c37e856218eafc70825484c176934abc5f4f89d36a15"},
+        {PlanEvent({.id = u"countdown"_s,
+                    .title = u"考试"_s,
+                    .endTime = local(2026, 6, 1, 12, 0),
+                    .isImportant = true,
+                    .isCountdown = true,
+                    .deadline = utc(2026, 6, 1, 1, 0)}),
+         "fe0546e3e520e6546a1508a6d345dd2b0741745b961dce26c57d4ee749721bce"},
+        {PlanEvent({.id = u"empty"_s, .title = QString(), .location = QString()}),
+         "f8ec4db75fdedd5dacdbdbf13f7ad34c7bec9ae89a22b31a1ac8f89efec7da0f"},
+    };
+    for (const auto& [event, digest] : events) {
+        ical::IcalError error;
+        QCOMPARE(caldav_object::digest(event, &error).value_or(QByteArray()), digest);
+    }
 }
 
 // Python's icalendar, a parser of its own, reads the same titles, times and completion.
@@ -554,9 +869,9 @@ void TestIcalMapping::anotherParserReadsTheSameEvents()
              .streakDates = QList<QDateTime>{local(2026, 10, 26, 0, 0), local(2026, 10, 24, 0, 0),
                                              local(2026, 10, 20, 0, 0)}}),
     };
-    QString error;
+    ical::IcalError error;
     const auto text = ical::writeCalendar(events, kStamp, &error);
-    QVERIFY2(text, qPrintable(error));
+    QVERIFY2(text, qPrintable(formatErrorText(error)));
     QTemporaryDir dir;
     QFile file(dir.filePath(u"plan.ics"_s));
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write(*text) == text->size());

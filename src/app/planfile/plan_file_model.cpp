@@ -2,6 +2,7 @@
 
 #include "formats/ical_calendar.h"
 #include "formats/plan_csv.h"
+#include "plan_file_messages.h"
 #include "providers/plan_history.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
@@ -18,9 +19,11 @@ namespace {
 struct Outcome
 {
     QList<PlanEvent> events; // read by an import
-    QString error;           // a refusal's text; empty on success
+    int merged = 0;          // components that repeated an earlier one's UID
+    QString error;           // a refusal's reason; empty on success
 };
 
+// The reason an export failed, or nothing.
 QString exportFile(const QList<PlanEvent>& events, const QString& path,
                    PlanFileModel::Format format, const QDateTime& stamp)
 {
@@ -28,10 +31,10 @@ QString exportFile(const QList<PlanEvent>& events, const QString& path,
     if (format == PlanFileModel::Csv) {
         bytes = plan_csv::write(events);
     } else {
-        QString error;
+        ical::IcalError error;
         const auto text = ical::writeCalendar(events, stamp, &error);
         if (!text)
-            return error;
+            return plan_file_messages::icalErrorText(error);
         bytes = *text;
     }
     QSaveFile file(path);
@@ -44,16 +47,14 @@ Outcome importFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {{}, file.errorString()};
+        return {{}, 0, file.errorString()};
     ical::IcalError error;
-    const auto items = ical::readCalendar(file.readAll(), &error);
-    if (!items) {
-        return {{},
-                error.line > 0 ? QStringLiteral("第 %1 行：%2").arg(error.line).arg(error.reason)
-                               : error.reason};
-    }
+    const auto reading = ical::readCalendar(file.readAll(), &error);
+    if (!reading)
+        return {{}, 0, plan_file_messages::icalErrorText(error)};
     Outcome outcome;
-    for (const ical::IcalItem& item : *items)
+    outcome.merged = reading->merged;
+    for (const ical::IcalItem& item : reading->items)
         outcome.events.append(item.event);
     return outcome;
 }
@@ -89,8 +90,8 @@ void PlanFileModel::exportTo(const QUrl& file, Format format)
         const QString error = exportFile(events, path, format, stamp);
         QMetaObject::invokeMethod(self, [self, error, count = events.size()] {
             if (self)
-                self->finish(error.isEmpty() ? QStringLiteral("已导出 %1 个事件").arg(count)
-                                             : QStringLiteral("导出失败：%1").arg(error));
+                self->finish(error.isEmpty() ? plan_file_messages::exported(count)
+                                             : plan_file_messages::exportFailed(error));
         });
     });
 }
@@ -107,9 +108,9 @@ void PlanFileModel::importFrom(const QUrl& file)
             if (!self)
                 return;
             if (outcome.error.isEmpty())
-                self->applyImport(outcome.events);
+                self->applyImport(outcome.events, outcome.merged);
             else
-                self->finish(QStringLiteral("无法导入：%1").arg(outcome.error));
+                self->finish(plan_file_messages::importRefused(outcome.error));
         });
     });
 }
@@ -119,9 +120,9 @@ QUrl PlanFileModel::folder() const
     return QUrl::fromLocalFile(appDocumentsDirectory());
 }
 
-void PlanFileModel::applyImport(const QList<PlanEvent>& events)
+void PlanFileModel::applyImport(const QList<PlanEvent>& events, int merged)
 {
-    const QString imported = QStringLiteral("已导入 %1 个事件").arg(events.size());
+    const QString imported = plan_file_messages::imported(events.size(), merged);
     QPointer<PlanFileModel> self(this);
     // The snack bar below names it, so the undo snack bar stays silent.
     ProviderScope::current()->planHistory().change(
@@ -132,7 +133,7 @@ void PlanFileModel::applyImport(const QList<PlanEvent>& events)
             if (error.isEmpty())
                 self->finish(imported, true);
             else
-                self->finish(QStringLiteral("导入失败：%1").arg(error));
+                self->finish(plan_file_messages::importFailed(error));
         });
 }
 

@@ -44,7 +44,7 @@ signals:
 
 private:
     // Every import into the running app passes here: one change of the store, one publish.
-    void applyImport(const QList<PlanEvent>& events);
+    void applyImport(const QList<PlanEvent>& events, int merged);
     void setBusy(bool busy);
     void finish(const QString& message, bool undoable = false);
 

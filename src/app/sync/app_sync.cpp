@@ -226,8 +226,12 @@ void AppSync::save(const QString& server, const QString& user, const QString& pa
                     emit failed(sync_status::errorText(result.second));
                     return;
                 }
+                // Turning sync on runs it already; a second run asked now would follow the first
+                // and leave the status line saying it sent and received nothing.
+                const bool wasOn = m_scheduler.isEnabled();
                 adopt(*result.first);
-                m_scheduler.runNow();
+                if (wasOn)
+                    m_scheduler.runNow();
                 emit saved();
             });
     };

@@ -1,5 +1,7 @@
 #include "sync_status.h"
 
+#include "app/planfile/plan_file_messages.h"
+
 #include <QLocale>
 #include <QUrl>
 
@@ -195,10 +197,10 @@ QString skipText(const SyncSkip& skip)
     switch (skip.why) {
     case SyncSkip::Why::Unreadable:
         return QStringLiteral("服务器上的 %1 无法读取（%2）")
-            .arg(skip.subject, skip.icalError.message());
+            .arg(skip.subject, plan_file_messages::icalErrorText(skip.icalError));
     case SyncSkip::Why::Unwritable:
         return QStringLiteral("%1无法写成 iCalendar（%2）")
-            .arg(quoted(skip.subject), skip.icalError.message());
+            .arg(quoted(skip.subject), plan_file_messages::icalErrorText(skip.icalError));
     case SyncSkip::Why::Refused:
         return QStringLiteral("服务器拒绝了%1（%2），下次同步再试")
             .arg(quoted(skip.subject))

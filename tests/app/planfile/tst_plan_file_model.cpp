@@ -69,6 +69,7 @@ private slots:
     void refusedExportLeavesTheFileAlone();
     void refusedFileChangesNothing_data();
     void refusedFileChangesNothing();
+    void aRepeatedUidIsOneEvent();
 };
 
 void TestPlanFileModel::exportedCalendarImportsIntoAnotherPlanWithOnePublish()
@@ -206,8 +207,7 @@ void TestPlanFileModel::refusedExportLeavesTheFileAlone()
     PlanFileModel model;
     QCOMPARE(
         finished(model, [&] { model.exportTo(QUrl::fromLocalFile(path), PlanFileModel::Ics); }),
-        u"导出失败：event \"far\": field \"deadline\" is outside the years 1 to 3000 that the "
-        "iCalendar form holds"_s);
+        u"导出失败：事件“千年之约”：截止时间 超出了 iCalendar 能保存的 1 至 3000 年"_s);
     QVERIFY(earlier.open(QIODevice::ReadOnly));
     QCOMPARE(earlier.readAll(), QByteArray("earlier export"));
     QCOMPARE(QDir(files.path()).entryList(QDir::Files), QStringList{u"plan.ics"_s});
@@ -220,11 +220,15 @@ void TestPlanFileModel::refusedFileChangesNothing_data()
     QTest::newRow("malformed")
         << QByteArray("BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nUID:new\r\nDUE:soon\r\nEND:VTODO\r\n"
                       "END:VCALENDAR\r\n")
-        << u"无法导入：第 4 行：Can't parse as DATE-TIME value in DUE property. Removing entire "
-           "property: soon"_s;
-    QTest::newRow("a JSON backup") << QByteArray("{\"plan_events\":[]}")
-                                   << u"无法导入：第 1 行：\"{\"plan_events\":[]}\" is not a "
-                                      "NAME:VALUE line"_s;
+        << u"无法导入：第 4 行：DUE 的值无法读取"_s;
+    QTest::newRow("a JSON backup")
+        << QByteArray("{\"plan_events\":[]}")
+        << u"无法导入：第 1 行：“{\"plan_events\":[]}”不是“名称:值”形式的行"_s;
+    QByteArray deep = "BEGIN:VCALENDAR\r\n";
+    for (int i = 0; i < 20000; ++i)
+        deep += "BEGIN:VTODO\r\n";
+    QTest::newRow("components nested 20 000 deep")
+        << deep << u"无法导入：第 17 行：组件嵌套超过 16 层"_s;
 }
 
 void TestPlanFileModel::refusedFileChangesNothing()
@@ -248,6 +252,25 @@ void TestPlanFileModel::refusedFileChangesNothing()
     QCOMPARE(store.count(), 1);
     QVERIFY(!model.busy());
     QVERIFY(!app.scope().planHistory().canUndo());
+}
+
+// The snack bar counts what lands in the plan and says that a repeated UID was merged.
+void TestPlanFileModel::aRepeatedUidIsOneEvent()
+{
+    ScratchApp app([] { return kNow; });
+    QVERIFY2(app.isOpen(), qPrintable(app.error()));
+    PlanEventsNotifier& store = app.scope().planEvents();
+    QTemporaryDir files;
+    const QString path = writeFile(files, u"twice.ics"_s,
+                                   "BEGIN:VCALENDAR\r\nVERSION:2.0\r\n"
+                                   "BEGIN:VTODO\r\nUID:dup\r\nSUMMARY:早的\r\nEND:VTODO\r\n"
+                                   "BEGIN:VTODO\r\nUID:dup\r\nSUMMARY:晚的\r\nEND:VTODO\r\n"
+                                   "END:VCALENDAR\r\n");
+    PlanFileModel model;
+    QCOMPARE(finished(model, [&] { model.importFrom(QUrl::fromLocalFile(path)); }),
+             u"已导入 1 个事件（1 个重复的 UID 已合并）"_s);
+    QCOMPARE(store.count(), 1);
+    QCOMPARE(store.find(u"dup"_s)->title(), u"晚的"_s);
 }
 
 QTEST_GUILESS_MAIN(TestPlanFileModel)

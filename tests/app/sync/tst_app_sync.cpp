@@ -52,6 +52,9 @@ struct Device
         QVERIFY2(saved.wait(kSyncWait), qPrintable(failed.value(0).value(0).toString()));
         QVERIFY(ran.wait(kSyncWait));
         QVERIFY2(ran.first().first().toBool(), qPrintable(sync.status()));
+        // One run, which the status line describes as the first.
+        QVERIFY(!ran.wait(2000));
+        QVERIFY2(sync.status().startsWith(QStringLiteral("首次同步")), qPrintable(sync.status()));
     }
 };
 
