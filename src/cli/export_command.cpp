@@ -1,12 +1,14 @@
-#include "formats/box_json.h"
 #include "box_reading.h"
 #include "cli_args.h"
 #include "cli_commands.h"
+#include "formats/box_json.h"
 #include "formats/ical_calendar.h"
 #include "formats/plan_csv.h"
 #include "formats/plan_event_json.h"
 #include "providers/app_boxes.h"
 #include "services/json_text.h"
+
+#include <QIODevice>
 
 namespace {
 
@@ -61,7 +63,9 @@ int runExport(const QStringList& args, CliIo& io)
         }
         io.out << QString::fromUtf8(*text);
     } else if (format == QLatin1String("csv")) {
-        io.out << QString::fromUtf8(plan_csv::write(events));
+        // As bytes: through the text stream the byte order mark spreadsheets need would be lost.
+        io.out.flush();
+        io.out.device()->write(plan_csv::write(events));
     } else {
         io.out << jsonExport(events, settings);
     }

@@ -1,7 +1,8 @@
-#include "formats/box_json.h"
 #include "boxstore/faulty_file_access.h"
 #include "boxstore/type_adapter.h"
+#include "formats/box_json.h"
 #include "formats/import_plan.h"
+#include "formats/plan_csv.h"
 #include "models/plan_event.h"
 #include "models/reminder_settings.h"
 #include "models/window_placement.h"
@@ -527,6 +528,13 @@ private slots:
         fillDocuments(source.path());
         const ProgramRun csv = cli({"export", "--format", "csv", "--documents", source.path()});
         QVERIFY2(csv.exitCode == 0, csv.err.constData());
+        // The app's export writes plan_csv::write's bytes, byte order mark and all.
+        {
+            AppBoxes boxes;
+            box::OpenError error;
+            QVERIFY2(boxes.open(source.path(), &error), qPrintable(error.message));
+            QCOMPARE(csv.out, plan_csv::write(PlanEventsNotifier(boxes.planEvents).state()));
+        }
         QCOMPARE(QString::fromUtf8(csv.out).split("\r\n"),
                  QStringList({
                      "\uFEFFid,title,startTime,endTime,location,isImportant,isUrgent,isCompleted,"
