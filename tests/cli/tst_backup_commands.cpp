@@ -139,6 +139,41 @@ private slots:
         QCOMPARE(again.out, exported.out);
     }
 
+    // A plain import joins the file to the plan; --replace makes the plan the file's.
+    void importAddsAndReplaceRestores()
+    {
+        LocalZone zone("Asia/Shanghai");
+        QTemporaryDir dir;
+        fillDocuments(dir.path());
+        const ProgramRun backup = cli({"export", "--documents", dir.path()});
+        QCOMPARE(backup.exitCode, 0);
+        storeEvent(dir.path(), PlanEvent({.id = QString("z-later"), .title = "后来"}));
+        storeEvent(dir.path(), PlanEvent({.id = QString("b-task"), .title = "改过"}));
+
+        const ProgramRun added = cli({"import", "-", "--documents", dir.path()}, backup.out);
+        QVERIFY2(added.exitCode == 0, added.err.constData());
+        QCOMPARE(added.out, QByteArray("imported 3 plan events and 3 settings\n"));
+        QCOMPARE(storedEvent(dir.path(), "b-task")->title(), QString("写报告 \"季度\""));
+        QVERIFY(storedEvent(dir.path(), "z-later"));
+
+        const ProgramRun restored =
+            cli({"import", "--replace", "-", "--documents", dir.path()}, backup.out);
+        QVERIFY2(restored.exitCode == 0, restored.err.constData());
+        QCOMPARE(restored.out,
+                 QByteArray("imported 3 plan events and 3 settings\n"
+                            "removed 1 plan events and 0 settings not in the file\n"));
+        QCOMPARE(cli({"export", "--documents", dir.path()}).out, backup.out);
+
+        // A file without settings leaves none: the app then goes by its defaults.
+        const ProgramRun emptied =
+            cli({"import", "--replace", "-", "--documents", dir.path()}, R"({"plan_events":[]})");
+        QVERIFY2(emptied.exitCode == 0, emptied.err.constData());
+        QVERIFY2(emptied.out.endsWith("removed 3 plan events and 3 settings not in the file\n"),
+                 emptied.out.constData());
+        QCOMPARE(cli({"export", "--documents", dir.path()}).out,
+                 QByteArray("{\"plan_events\":[],\"app_settings\":{}}\n"));
+    }
+
     // Written in a form import reads back to the same instant, local or UTC as it was.
     void everyStoredDateTimeRoundTrips_data()
     {
@@ -327,6 +362,8 @@ private slots:
         QTest::newRow("lone low surrogate")
             << titled("\\uDE00x") << QByteArray("unpaired surrogate in a \\u escape");
         QTest::newRow("escape with a sign") << titled("\\u+041") << QByteArray("bad \\u escape");
+        QTest::newRow("nested past the parser's depth")
+            << R"({"plan_events":)" + QByteArray(100000, '[') << QByteArray("nested too deeply");
     }
     void importRefusesABadFieldAndWritesNothing()
     {
@@ -401,7 +438,7 @@ private slots:
             QVERIFY2(boxes.open(dir.path(), &openError, files), qPrintable(openError.message));
             files->arm(n);
             error.clear();
-            const bool imported = plan->apply(boxes, &error);
+            const bool imported = plan->apply(boxes, ImportPlan::Mode::Add, &error);
             const bool injected = files->failures() > 0;
             files->disarm();
             QCOMPARE(imported, !injected);
@@ -577,6 +614,7 @@ private slots:
         QCOMPARE(cli({"export", "--bogus"}).exitCode, 2);
         QCOMPARE(cli({"export", "--format", "xml"}).exitCode, 2);
         QCOMPARE(cli({"import", "-", "--format", "csv"}).exitCode, 2);
+        QCOMPARE(cli({"import", "--replace", "plan.ics"}).exitCode, 2);
         QCOMPARE(cli({"import"}).exitCode, 2);
         QCOMPARE(cli({"nonsense"}).exitCode, 2);
     }
