@@ -77,6 +77,17 @@ bool stringsAreJson(QByteArrayView json)
     return true;
 }
 
+// The payload without white space at both ends. ASCII blanks are cut bytewise, sparing a
+// decoding and an encoding per line; only an end that is not ASCII, which may be Unicode white
+// space, is trimmed as text.
+QByteArray trimmedPayload(QByteArrayView text)
+{
+    const QByteArrayView trimmed = text.trimmed();
+    if (!trimmed.isEmpty() && (uchar(trimmed.front()) >= 0x80 || uchar(trimmed.back()) >= 0x80))
+        return QString::fromUtf8(trimmed).trimmed().toUtf8();
+    return QByteArray::fromRawData(trimmed.data(), trimmed.size());
+}
+
 std::optional<QString> deltaContent(const QByteArray& payload)
 {
     if (!stringsAreJson(payload))
@@ -140,10 +151,11 @@ AiEventStreamReader::State AiEventStreamReader::readLine(QByteArrayView line,
         return State::Malformed;
     if (!line.startsWith(kDataPrefix))
         return State::Reading;
-    const QString payload = QString::fromUtf8(line.sliced(kDataPrefix.size())).trimmed();
-    if (payload == QLatin1String("[DONE]"))
+    // Points into the line, which outlives it.
+    const QByteArray payload = trimmedPayload(line.sliced(kDataPrefix.size()));
+    if (payload == "[DONE]")
         return State::Done;
-    const std::optional<QString> piece = deltaContent(payload.toUtf8());
+    const std::optional<QString> piece = deltaContent(payload);
     if (piece && !sink(*piece))
         return State::Stopped;
     return State::Reading;

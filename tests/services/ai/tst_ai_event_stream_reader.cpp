@@ -71,6 +71,18 @@ private slots:
         QFETCH(QStringList, pieces);
         QCOMPARE(piecesOf(line + contentLine("after")), pieces);
     }
+
+    // White space at both ends of a payload is cut, Unicode's as well as ASCII's.
+    void payloadIsTrimmed()
+    {
+        const QByteArray json = "{\"choices\":[{\"delta\":{\"content\":\"x\"}}]}";
+        const QByteArray noBreakSpace = "\xC2\xA0";
+        const QByteArray ideographicSpace = "\xE3\x80\x80";
+        QCOMPARE(piecesOf("data: " + noBreakSpace + " " + json + " " + ideographicSpace + "\r\n" +
+                          "data: \t" + ideographicSpace + "[DONE]" + noBreakSpace + "\n" +
+                          contentLine("never")),
+                 QStringList{"x"});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestAiEventStreamReader)
