@@ -4,12 +4,14 @@
 #include "services/app_paths.h"
 
 std::optional<CliArgs> CliArgs::parse(const QStringList& args, const QStringList& valueOptions,
-                                      QString* error)
+                                      QString* error, const QStringList& flags)
 {
     CliArgs result;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a.startsWith(QLatin1String("--"))) {
+        if (flags.contains(a)) {
+            result.m_flags.insert(a);
+        } else if (a.startsWith(QLatin1String("--"))) {
             if (!valueOptions.contains(a)) {
                 *error = QStringLiteral("unknown option %1").arg(a);
                 return std::nullopt;

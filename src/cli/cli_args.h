@@ -2,20 +2,23 @@
 
 #include <QDateTime>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
 
-// Options of one command: "--name value" pairs from a known set, and positional arguments.
+// Options of one command: "--name value" pairs and "--name" flags from known sets, and
+// positional arguments.
 class CliArgs
 {
 public:
     // Fails with a one-line message for an unknown option or an option without its value.
     static std::optional<CliArgs> parse(const QStringList& args, const QStringList& valueOptions,
-                                        QString* error);
+                                        QString* error, const QStringList& flags = {});
 
     std::optional<QString> value(const QString& option) const;
+    bool isSet(const QString& flag) const { return m_flags.contains(flag); }
     const QStringList& positionals() const { return m_positionals; }
 
     // --documents, or the user's documents folder.
@@ -27,5 +30,6 @@ public:
 
 private:
     QMap<QString, QString> m_values;
+    QSet<QString> m_flags;
     QStringList m_positionals;
 };

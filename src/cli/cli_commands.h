@@ -19,7 +19,7 @@ inline std::span<const CliCommand> cliCommands()
 {
     static const CliCommand commands[] = {
         {"export", "[--documents DIR] [--format json|ics|csv]", runExport},
-        {"import", "FILE|- [--documents DIR] [--format json|ics]", runImport},
+        {"import", "FILE|- [--documents DIR] [--format json|ics] [--replace]", runImport},
         {"check", "[--documents DIR]", runCheck},
         {"parse", "[--now yyyy-MM-ddTHH:mm[:ss]] TEXT", runParse},
         {"reminders", "[--documents DIR] [--now yyyy-MM-ddTHH:mm[:ss]]", runReminders},

@@ -14,8 +14,8 @@ struct CommandSummary
 constexpr CommandSummary kSummaries[] = {
     {"export", "print the plan (and, as JSON, the settings) as JSON, iCalendar or CSV (read-only; "
                "works while Orvelle runs)"},
-    {"import", "replace both data files with a JSON export, or the plan with an .ics file's tasks, "
-               "all or nothing (Orvelle must be closed)"},
+    {"import", "add a JSON export's events and settings, or an .ics file's tasks, replacing those "
+               "with the same id; all or nothing (Orvelle must be closed)"},
     {"check", "report each data file's frames, live keys, obsolete frames and damage"},
     {"parse", "print what the quick-input bar recognises in TEXT"},
     {"reminders", "print the reminders that would be scheduled"},
@@ -62,6 +62,8 @@ QString cliHelpText()
         "  --base-url URL    the AI endpoint (default: the one set in Orvelle)\n"
         "  --model ID        the AI model\n"
         "  --format FORMAT   the file format: json (default), ics or csv (export only)\n"
+        "  --replace         import: make the plan and settings the JSON export's, removing\n"
+        "                    every event and setting it does not hold (a restore)\n"
         "  --server URL      the CalDAV server to sync with\n"
         "  --user NAME       the user name on that server (password: the secret store, or\n"
         "                    ORVELLE_SYNC_PASSWORD)\n"

@@ -9,6 +9,8 @@
 #include "providers/app_boxes.h"
 #include "services/json_text.h"
 
+#include <QIODevice>
+
 namespace {
 
 QString jsonExport(const QList<PlanEvent>& events, const box::FrameScan& settings)
@@ -63,7 +65,9 @@ int runExport(const QStringList& args, CliIo& io)
         }
         io.out << QString::fromUtf8(*text);
     } else if (format == QLatin1String("csv")) {
-        io.out << QString::fromUtf8(plan_csv::write(events));
+        // As bytes: through the text stream the byte order mark spreadsheets need would be lost.
+        io.out.flush();
+        io.out.device()->write(plan_csv::write(events));
     } else {
         io.out << jsonExport(events, settings);
     }

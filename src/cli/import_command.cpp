@@ -48,14 +48,16 @@ std::optional<ImportPlan> readIcs(const QByteArray& input, QString* error, CliIo
 
 } // namespace
 
-// Adds every event of an export (replacing same ids) and restores its settings: all of it, or
-// nothing when the file holds anything the app would not write or a write fails. A file
-// named *.ics, or any with --format ics, is read as iCalendar.
+// Adds every event of an export (replacing same ids) and its settings; with --replace the plan
+// and the settings become the export's, so a backup restores exactly. All of it, or nothing
+// when the file holds anything the app would not write or a write fails. A file named *.ics, or
+// any with --format ics, is read as iCalendar, whose events are only ever added.
 int runImport(const QStringList& args, CliIo& io)
 {
     QString error;
-    const auto options =
-        CliArgs::parse(args, {QStringLiteral("--documents"), QStringLiteral("--format")}, &error);
+    const QString replaceFlag = QStringLiteral("--replace");
+    const auto options = CliArgs::parse(
+        args, {QStringLiteral("--documents"), QStringLiteral("--format")}, &error, {replaceFlag});
     if (!options || options->positionals().size() != 1)
         return cliUsageError(io, cliCommand("import"),
                              options ? QStringLiteral("expected one FILE (or - for stdin)")
@@ -67,6 +69,10 @@ int runImport(const QStringList& args, CliIo& io)
     if (format != QLatin1String("json") && format != QLatin1String("ics"))
         return cliUsageError(io, cliCommand("import"),
                              QStringLiteral("unknown format %1").arg(format));
+    const bool replace = options->isSet(replaceFlag);
+    if (replace && format != QLatin1String("json"))
+        return cliUsageError(io, cliCommand("import"),
+                             QStringLiteral("--replace restores a JSON export, not a calendar"));
 
     const QByteArray input = readInput(path, &error);
     std::optional<ImportPlan> plan;
@@ -82,11 +88,16 @@ int runImport(const QStringList& args, CliIo& io)
     box::OpenError openError;
     if (!boxes.open(options->documentsDirectory(), &openError))
         return cliOpenError(io, openError);
-    if (!plan->apply(boxes, &error)) {
+    ImportPlan::Removed removed;
+    if (!plan->apply(boxes, replace ? ImportPlan::Mode::Replace : ImportPlan::Mode::Add, &error,
+                     &removed)) {
         io.err << "orvelle-cli: import failed: " << error << '\n';
         return cli_exit::failed;
     }
     io.out << "imported " << plan->events.size() << " plan events and " << plan->settings.size()
            << " settings\n";
+    if (replace)
+        io.out << "removed " << removed.events << " plan events and " << removed.settings
+               << " settings not in the file\n";
     return cli_exit::ok;
 }

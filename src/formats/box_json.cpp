@@ -15,10 +15,7 @@ namespace box_json {
 using box::Value;
 using Kind = box::Value::Kind;
 
-namespace {
-
-// ISO 8601 years: 0000 to 9999 as four digits, any other with its sign and six digits. ISO
-// counts a year 0 (1 BC) where QDate goes from -1 to 1.
+// ISO counts a year 0 (1 BC) where QDate goes from -1 to 1.
 QString isoYear(int year)
 {
     const int iso = year < 0 ? year + 1 : year;
@@ -27,6 +24,8 @@ QString isoYear(int year)
     return (iso < 0 ? QLatin1Char('-') : QLatin1Char('+')) +
            QStringLiteral("%1").arg(qAbs(iso), 6, 10, QLatin1Char('0'));
 }
+
+namespace {
 
 QString wallTime(const QDateTime& value)
 {

@@ -19,6 +19,10 @@ QString write(const box::Value& value);
 // to 9999 (ISO 8601, 0000 being 1 BC) get a sign and six digits: "-000123", "+012345".
 QString dateTime(const QDateTime& value);
 
+// A year as ISO 8601 writes it: 0000 to 9999 as four digits (0000 being 1 BC), any other with
+// its sign and six digits ("-000123", "+012345").
+QString isoYear(int year);
+
 // "+08:00", "-04:56:02": seconds only when the offset has them (mean solar time of old dates).
 QString utcOffset(int seconds);
 

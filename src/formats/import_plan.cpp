@@ -8,6 +8,8 @@
 #include "providers/app_boxes.h"
 #include "providers/theme_mode_provider.h"
 
+#include <algorithm>
+
 namespace {
 
 using Kind = box::Value::Kind;
@@ -105,14 +107,24 @@ std::optional<ImportPlan> ImportPlan::read(const box::Value& document, QString* 
     return plan;
 }
 
-bool ImportPlan::apply(AppBoxes& boxes, QString* error) const
+bool ImportPlan::apply(AppBoxes& boxes, Mode mode, QString* error, Removed* removed) const
 {
-    Content eventBox = contentOf(*boxes.planEvents);
+    const bool add = mode == Mode::Add;
+    Content eventBox = add ? contentOf(*boxes.planEvents) : Content();
     for (const PlanEvent& event : events)
         eventBox.insert_or_assign(event.id(), box::Value::object(event.boxObject()));
-    Content settingBox = contentOf(*boxes.settings);
+    Content settingBox = add ? contentOf(*boxes.settings) : Content();
     for (const auto& [key, value] : settings)
         settingBox.insert_or_assign(key, value);
+    if (removed) {
+        const auto missing = [](const box::Box& box, const Content& content) {
+            const QList<box::BoxKey> keys = box.keys();
+            return qsizetype(std::count_if(keys.begin(), keys.end(), [&content](const auto& key) {
+                return !content.contains(key);
+            }));
+        };
+        *removed = {missing(*boxes.planEvents, eventBox), missing(*boxes.settings, settingBox)};
+    }
 
     box::BoxContentSwap swap;
     return swap.add(*boxes.planEvents, eventBox, error) &&

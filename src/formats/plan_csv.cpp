@@ -1,5 +1,7 @@
 #include "plan_csv.h"
 
+#include "box_json.h"
+
 #include <QStringList>
 
 namespace plan_csv {
@@ -10,23 +12,37 @@ constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
 constexpr char kHeader[] = "id,title,startTime,endTime,location,isImportant,isUrgent,isCompleted,"
                            "sortOrder,isHabit,streakDates,habitExceptions,isCountdown,deadline";
 
-// Quoted only when it must be: a comma, a quote or a line break in it.
+// A text cell: an apostrophe before what a spreadsheet would take for a formula (a title like
+// =HYPERLINK(…) would otherwise run when the file is opened), then quoted only when it must
+// be: a comma, a quote or a line break in it.
 QString cell(const QString& text)
 {
+    const bool formula = !text.isEmpty() && QStringView(u"=+-@\t\r").contains(text.front());
+    QString value = formula ? QLatin1Char('\'') + text : text;
     static const QString special = QStringLiteral(",\"\r\n");
     const bool needsQuotes =
-        std::any_of(text.begin(), text.end(), [](QChar c) { return special.contains(c); });
+        std::any_of(value.begin(), value.end(), [](QChar c) { return special.contains(c); });
     if (!needsQuotes)
-        return text;
-    QString quoted = text;
-    return QLatin1Char('"') + quoted.replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+        return value;
+    return QLatin1Char('"') + value.replace(QLatin1Char('"'), QLatin1String("\"\"")) +
            QLatin1Char('"');
 }
 
-// ISO 8601: local times as their wall time, UTC ones with "Z".
+QString date(QDate day)
+{
+    return box_json::isoYear(day.year()) + day.toString(QStringLiteral("-MM-dd"));
+}
+
+// ISO 8601: local times as their wall time, UTC ones with "Z"; years past 9999 or before 0000
+// with their sign and six digits, as the JSON export writes them.
 QString time(const std::optional<QDateTime>& value)
 {
-    return value ? value->toString(Qt::ISODate) : QString();
+    if (!value)
+        return {};
+    const bool utc = value->timeSpec() == Qt::UTC;
+    const QDateTime wall = utc ? *value : value->toLocalTime();
+    return date(wall.date()) + wall.toString(QStringLiteral("THH:mm:ss")) +
+           (utc ? QStringLiteral("Z") : QString());
 }
 
 QString flag(bool value)
@@ -40,7 +56,7 @@ QString days(const std::optional<QList<QDateTime>>& streak)
     QStringList items;
     for (const QDateTime& day : streak.value_or(QList<QDateTime>())) {
         const bool midnight = day.timeSpec() == Qt::LocalTime && day.time() == QTime(0, 0);
-        items << (midnight ? day.date().toString(Qt::ISODate) : time(day));
+        items << (midnight ? date(day.date()) : time(day));
     }
     return items.join(QLatin1Char(' '));
 }
@@ -63,25 +79,23 @@ QByteArray write(const QList<PlanEvent>& events)
 {
     QByteArray out = QByteArray(kByteOrderMark) + kHeader + "\r\n";
     for (const PlanEvent& e : events) {
-        const QStringList row = {
-            e.id(),
-            e.title(),
-            time(e.startTime()),
-            time(e.endTime()),
-            e.location().value_or(QString()),
+        // sortOrder stays a number, a negative one included: digits alone carry no formula.
+        const QStringList cells = {
+            cell(e.id()),
+            cell(e.title()),
+            cell(time(e.startTime())),
+            cell(time(e.endTime())),
+            cell(e.location().value_or(QString())),
             flag(e.isImportant()),
             flag(e.isUrgent()),
             flag(e.isCompleted()),
             QString::number(e.sortOrder()),
             flag(e.isHabit()),
-            days(e.streakDates()),
-            dayPlans(e.habitExceptions()),
+            cell(days(e.streakDates())),
+            cell(dayPlans(e.habitExceptions())),
             flag(e.isCountdown()),
-            time(e.deadline()),
+            cell(time(e.deadline())),
         };
-        QStringList cells;
-        for (const QString& text : row)
-            cells << cell(text);
         out += cells.join(QLatin1Char(',')).toUtf8() + "\r\n";
     }
     return out;

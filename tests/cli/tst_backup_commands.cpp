@@ -1,7 +1,8 @@
-#include "formats/box_json.h"
 #include "boxstore/faulty_file_access.h"
 #include "boxstore/type_adapter.h"
+#include "formats/box_json.h"
 #include "formats/import_plan.h"
+#include "formats/plan_csv.h"
 #include "models/plan_event.h"
 #include "models/reminder_settings.h"
 #include "models/window_placement.h"
@@ -136,6 +137,41 @@ private slots:
         QCOMPARE(imported.exitCode, 0);
         const ProgramRun again = cli({"export", "--documents", target.path()});
         QCOMPARE(again.out, exported.out);
+    }
+
+    // A plain import joins the file to the plan; --replace makes the plan the file's.
+    void importAddsAndReplaceRestores()
+    {
+        LocalZone zone("Asia/Shanghai");
+        QTemporaryDir dir;
+        fillDocuments(dir.path());
+        const ProgramRun backup = cli({"export", "--documents", dir.path()});
+        QCOMPARE(backup.exitCode, 0);
+        storeEvent(dir.path(), PlanEvent({.id = QString("z-later"), .title = "后来"}));
+        storeEvent(dir.path(), PlanEvent({.id = QString("b-task"), .title = "改过"}));
+
+        const ProgramRun added = cli({"import", "-", "--documents", dir.path()}, backup.out);
+        QVERIFY2(added.exitCode == 0, added.err.constData());
+        QCOMPARE(added.out, QByteArray("imported 3 plan events and 3 settings\n"));
+        QCOMPARE(storedEvent(dir.path(), "b-task")->title(), QString("写报告 \"季度\""));
+        QVERIFY(storedEvent(dir.path(), "z-later"));
+
+        const ProgramRun restored =
+            cli({"import", "--replace", "-", "--documents", dir.path()}, backup.out);
+        QVERIFY2(restored.exitCode == 0, restored.err.constData());
+        QCOMPARE(restored.out,
+                 QByteArray("imported 3 plan events and 3 settings\n"
+                            "removed 1 plan events and 0 settings not in the file\n"));
+        QCOMPARE(cli({"export", "--documents", dir.path()}).out, backup.out);
+
+        // A file without settings leaves none: the app then goes by its defaults.
+        const ProgramRun emptied =
+            cli({"import", "--replace", "-", "--documents", dir.path()}, R"({"plan_events":[]})");
+        QVERIFY2(emptied.exitCode == 0, emptied.err.constData());
+        QVERIFY2(emptied.out.endsWith("removed 3 plan events and 3 settings not in the file\n"),
+                 emptied.out.constData());
+        QCOMPARE(cli({"export", "--documents", dir.path()}).out,
+                 QByteArray("{\"plan_events\":[],\"app_settings\":{}}\n"));
     }
 
     // Written in a form import reads back to the same instant, local or UTC as it was.
@@ -326,6 +362,8 @@ private slots:
         QTest::newRow("lone low surrogate")
             << titled("\\uDE00x") << QByteArray("unpaired surrogate in a \\u escape");
         QTest::newRow("escape with a sign") << titled("\\u+041") << QByteArray("bad \\u escape");
+        QTest::newRow("nested past the parser's depth")
+            << R"({"plan_events":)" + QByteArray(100000, '[') << QByteArray("nested too deeply");
     }
     void importRefusesABadFieldAndWritesNothing()
     {
@@ -400,7 +438,7 @@ private slots:
             QVERIFY2(boxes.open(dir.path(), &openError, files), qPrintable(openError.message));
             files->arm(n);
             error.clear();
-            const bool imported = plan->apply(boxes, &error);
+            const bool imported = plan->apply(boxes, ImportPlan::Mode::Add, &error);
             const bool injected = files->failures() > 0;
             files->disarm();
             QCOMPARE(imported, !injected);
@@ -527,6 +565,13 @@ private slots:
         fillDocuments(source.path());
         const ProgramRun csv = cli({"export", "--format", "csv", "--documents", source.path()});
         QVERIFY2(csv.exitCode == 0, csv.err.constData());
+        // The app's export writes plan_csv::write's bytes, byte order mark and all.
+        {
+            AppBoxes boxes;
+            box::OpenError error;
+            QVERIFY2(boxes.open(source.path(), &error), qPrintable(error.message));
+            QCOMPARE(csv.out, plan_csv::write(PlanEventsNotifier(boxes.planEvents).state()));
+        }
         QCOMPARE(QString::fromUtf8(csv.out).split("\r\n"),
                  QStringList({
                      "\uFEFFid,title,startTime,endTime,location,isImportant,isUrgent,isCompleted,"
@@ -569,6 +614,7 @@ private slots:
         QCOMPARE(cli({"export", "--bogus"}).exitCode, 2);
         QCOMPARE(cli({"export", "--format", "xml"}).exitCode, 2);
         QCOMPARE(cli({"import", "-", "--format", "csv"}).exitCode, 2);
+        QCOMPARE(cli({"import", "--replace", "plan.ics"}).exitCode, 2);
         QCOMPARE(cli({"import"}).exitCode, 2);
         QCOMPARE(cli({"nonsense"}).exitCode, 2);
     }

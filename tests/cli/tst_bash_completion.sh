@@ -35,5 +35,8 @@ mkdir "$scratch/docs"
 touch "$scratch/backup.json"
 expect "$scratch/docs" check --documents "$scratch/d"
 expect "$scratch/backup.json" import "$scratch/b"
+expect "--documents --format --replace" import --
+expect "$scratch/backup.json" import --replace "$scratch/b"
+expect "" import --format "$scratch/b"
 
 [ $failures -eq 0 ] && echo "PASS" || exit 1

@@ -10,24 +10,51 @@
 
 namespace {
 
-// An Exec argument as the desktop entry format wants it: quoted when it holds anything but
-// plain path characters; inside quotes ", `, $ and \ are escaped, and every \ is doubled once
-// more because the value is itself an escaped string. % is the field-code sign.
-QString execArgument(QString argument)
+// An Exec argument as the desktop entry format wants it, in its three layers: quoted when it
+// holds anything but plain path characters (inside the quotes ", `, $ and \ escaped), % doubled
+// as the field-code sign, and all of it escaped as a string value (\ doubled; a tab, line feed
+// or carriage return as \t, \n, \r). Nothing for any other control character: a value has no
+// way to hold one.
+std::optional<QString> execArgument(const QString& argument)
 {
-    argument.replace(u'%', QStringLiteral("%%"));
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9/._+%-]+$"));
-    if (plain.match(argument).hasMatch())
-        return argument;
     QString quoted;
-    for (const QChar c : argument) {
-        if (c == u'"' || c == u'`' || c == u'$')
-            quoted += QStringLiteral("\\\\");
-        else if (c == u'\\')
-            quoted += QStringLiteral("\\\\\\");
-        quoted += c;
+    if (plain.match(argument).hasMatch()) {
+        quoted = argument;
+    } else {
+        quoted += u'"';
+        for (const QChar c : argument) {
+            if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
+                quoted += u'\\';
+            quoted += c;
+        }
+        quoted += u'"';
     }
-    return u'"' + quoted + u'"';
+    QString value;
+    for (const QChar c : quoted) {
+        switch (c.unicode()) {
+        case u'%':
+            value += QStringLiteral("%%");
+            break;
+        case u'\\':
+            value += QStringLiteral("\\\\");
+            break;
+        case u'\t':
+            value += QStringLiteral("\\t");
+            break;
+        case u'\n':
+            value += QStringLiteral("\\n");
+            break;
+        case u'\r':
+            value += QStringLiteral("\\r");
+            break;
+        default:
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                return std::nullopt;
+            value += c;
+        }
+    }
+    return value;
 }
 
 bool hiddenEntry(const QString& path)
@@ -54,8 +81,11 @@ QString LaunchAtLogin::entryPath()
            QStringLiteral("/autostart/orvelle.desktop");
 }
 
-QByteArray LaunchAtLogin::entryFor(const QString& program)
+std::optional<QByteArray> LaunchAtLogin::entryFor(const QString& program)
 {
+    const std::optional<QString> exec = execArgument(program);
+    if (!exec)
+        return std::nullopt;
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Name=Orvelle\n"
@@ -65,7 +95,7 @@ QByteArray LaunchAtLogin::entryFor(const QString& program)
                           "Icon=orvelle\n"
                           "Terminal=false\n"
                           "X-GNOME-Autostart-enabled=true\n")
-        .arg(execArgument(program))
+        .arg(*exec)
         .toUtf8();
 }
 
@@ -85,13 +115,15 @@ void LaunchAtLogin::setEnabled(bool enabled)
 
 QString LaunchAtLogin::write()
 {
+    const std::optional<QByteArray> entry = entryFor(QCoreApplication::applicationFilePath());
+    if (!entry)
+        return QStringLiteral("Orvelle 所在的路径含有控制字符，自启动项无法记下这个路径");
     const QString path = entryPath();
     if (!QDir().mkpath(QFileInfo(path).path()))
-        return QStringLiteral("cannot create the folder %1").arg(QFileInfo(path).path());
+        return QStringLiteral("无法创建文件夹 %1").arg(QFileInfo(path).path());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(entryFor(QCoreApplication::applicationFilePath())) < 0 || !file.commit())
-        return QStringLiteral("%1: %2").arg(path, file.errorString());
+    if (!file.open(QIODevice::WriteOnly) || file.write(*entry) < 0 || !file.commit())
+        return QStringLiteral("%1：%2").arg(path, file.errorString());
     return {};
 }
 
@@ -99,7 +131,7 @@ QString LaunchAtLogin::remove()
 {
     QFile file(entryPath());
     if (file.exists() && !file.remove())
-        return QStringLiteral("%1: %2").arg(file.fileName(), file.errorString());
+        return QStringLiteral("%1：%2").arg(file.fileName(), file.errorString());
     return {};
 }
 

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 // The setting "登录时启动": an XDG autostart entry that starts Orvelle hidden in the tray at
 // login, so reminders fire without the window. The entry itself is the setting: it is on while
 // $XDG_CONFIG_HOME/autostart/orvelle.desktop exists and is not hidden.
@@ -11,7 +13,7 @@ class LaunchAtLogin : public QObject
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY enabledChanged)
-    // Why the last change failed; empty after a change that worked.
+    // Why the last change failed, in Chinese; empty after a change that worked.
     Q_PROPERTY(QString error READ error NOTIFY errorChanged)
 public:
     explicit LaunchAtLogin(QObject* parent = nullptr);
@@ -21,8 +23,9 @@ public:
     const QString& error() const { return m_error; }
 
     static QString entryPath();
-    // The entry that starts `program` hidden.
-    static QByteArray entryFor(const QString& program);
+    // The entry that starts `program` hidden; nothing when its path holds a control character
+    // other than a tab or a line break, which an entry cannot carry.
+    static std::optional<QByteArray> entryFor(const QString& program);
 
 signals:
     void enabledChanged();

@@ -10,27 +10,87 @@ namespace {
 
 constexpr QByteArrayView kDataPrefix = "data: ";
 
-// JSON wants control characters in a string escaped; QJsonDocument takes them raw all the same.
-bool hasRawControlCharacterInString(QByteArrayView json)
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// The code unit of the four hex digits at `at`, or -1.
+int hexUnit(QByteArrayView json, qsizetype at)
+{
+    if (at + 4 > json.size())
+        return -1;
+    int unit = 0;
+    for (qsizetype i = at; i < at + 4; ++i) {
+        const int digit = hexDigit(json[i]);
+        if (digit < 0)
+            return -1;
+        unit = unit * 16 + digit;
+    }
+    return unit;
+}
+
+// QJsonDocument takes strings that JSON does not have: raw control characters, escapes JSON
+// does not define (\x41, \', \a; it reads them as the bare character) and halves of surrogate
+// pairs (they would reach the screen as a replacement character). A payload holding one is
+// invalid JSON, skipped like any other.
+bool stringsAreJson(QByteArrayView json)
 {
     bool inString = false;
     for (qsizetype i = 0; i < json.size(); ++i) {
         const char c = json[i];
-        if (!inString)
+        if (!inString) {
             inString = c == '"';
-        else if (uchar(c) < 0x20)
-            return true;
-        else if (c == '\\')
-            ++i; // an escaped character ends nothing
-        else if (c == '"')
+        } else if (c == '"') {
             inString = false;
+        } else if (uchar(c) < 0x20) {
+            return false;
+        } else if (c == '\\') {
+            if (++i == json.size())
+                return false;
+            if (json[i] != 'u') {
+                if (!QByteArrayView("\"\\/bfnrt").contains(json[i]))
+                    return false;
+                continue;
+            }
+            const int unit = hexUnit(json, i + 1);
+            i += 4;
+            if (unit < 0 || QChar::isLowSurrogate(char32_t(unit)))
+                return false;
+            if (QChar::isHighSurrogate(char32_t(unit))) {
+                // Only "\u" and a low half may follow a high half.
+                const bool escape =
+                    i + 2 < json.size() && json[i + 1] == '\\' && json[i + 2] == 'u';
+                const int low = escape ? hexUnit(json, i + 3) : -1;
+                if (low < 0 || !QChar::isLowSurrogate(char32_t(low)))
+                    return false;
+                i += 6;
+            }
+        }
     }
-    return false;
+    return true;
+}
+
+// The payload without white space at both ends. ASCII blanks are cut bytewise, sparing a
+// decoding and an encoding per line; only an end that is not ASCII, which may be Unicode white
+// space, is trimmed as text.
+QByteArray trimmedPayload(QByteArrayView text)
+{
+    const QByteArrayView trimmed = text.trimmed();
+    if (!trimmed.isEmpty() && (uchar(trimmed.front()) >= 0x80 || uchar(trimmed.back()) >= 0x80))
+        return QString::fromUtf8(trimmed).trimmed().toUtf8();
+    return QByteArray::fromRawData(trimmed.data(), trimmed.size());
 }
 
 std::optional<QString> deltaContent(const QByteArray& payload)
 {
-    if (hasRawControlCharacterInString(payload))
+    if (!stringsAreJson(payload))
         return std::nullopt;
     const QJsonDocument document = QJsonDocument::fromJson(payload);
     const QJsonArray choices = document.object().value(QLatin1String("choices")).toArray();
@@ -91,10 +151,11 @@ AiEventStreamReader::State AiEventStreamReader::readLine(QByteArrayView line,
         return State::Malformed;
     if (!line.startsWith(kDataPrefix))
         return State::Reading;
-    const QString payload = QString::fromUtf8(line.sliced(kDataPrefix.size())).trimmed();
-    if (payload == QLatin1String("[DONE]"))
+    // Points into the line, which outlives it.
+    const QByteArray payload = trimmedPayload(line.sliced(kDataPrefix.size()));
+    if (payload == "[DONE]")
         return State::Done;
-    const std::optional<QString> piece = deltaContent(payload.toUtf8());
+    const std::optional<QString> piece = deltaContent(payload);
     if (piece && !sink(*piece))
         return State::Stopped;
     return State::Reading;

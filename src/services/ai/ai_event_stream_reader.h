@@ -8,7 +8,9 @@
 
 // Reads a chat-completions event stream as its bytes arrive: cuts lines at "\n" (a line may span
 // chunks), checks that each is well-formed UTF-8, and hands on the text of every "data: " line's
-// choices[0].delta.content. Unreadable payloads are skipped; "[DONE]" ends the stream.
+// choices[0].delta.content. Unreadable payloads are skipped, and so is any that is not strictly
+// JSON: a raw control character in a string, an escape JSON does not define (\x41) or half of a
+// surrogate pair (\uD83D alone or before anything but a low half). "[DONE]" ends the stream.
 class AiEventStreamReader
 {
 public:

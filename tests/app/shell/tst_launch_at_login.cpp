@@ -68,7 +68,7 @@ private slots:
         QVERIFY(QDir().mkpath(m_config->filePath("autostart")));
         QFile file(m_entry);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(LaunchAtLogin::entryFor("/usr/bin/orvelle") + "Hidden=true\n");
+        file.write(*LaunchAtLogin::entryFor("/usr/bin/orvelle") + "Hidden=true\n");
         file.close();
         LaunchAtLogin setting;
         QVERIFY(!setting.enabled());
@@ -92,6 +92,8 @@ private slots:
         QVERIFY(QFileInfo(blocker.fileName()).isFile());
     }
 
+    // Quoting, then the field-code sign, then the escapes of a string value, as the desktop entry
+    // format layers them.
     void programPathIsQuotedForExec_data()
     {
         QTest::addColumn<QString>("program");
@@ -105,14 +107,84 @@ private slots:
             << QByteArray("Exec=\"/home/a\\\\$b/o\\\\\"k\\\\\\\\/orvelle\" --hidden");
         QTest::newRow("field code sign")
             << "/opt/100%/orvelle" << QByteArray("Exec=/opt/100%%/orvelle --hidden");
+        QTest::newRow("field code sign in quotes")
+            << "/opt/100% ok/orvelle" << QByteArray("Exec=\"/opt/100%% ok/orvelle\" --hidden");
+        QTest::newRow("line feed, tab and carriage return")
+            << "/opt/a\nb\tc\rd/orvelle"
+            << QByteArray("Exec=\"/opt/a\\nb\\tc\\rd/orvelle\" --hidden");
+        QTest::newRow("Chinese") << "/opt/程序/orvelle"
+                                 << QByteArray("Exec=\"/opt/程序/orvelle\" --hidden");
     }
 
     void programPathIsQuotedForExec()
     {
         QFETCH(QString, program);
         QFETCH(QByteArray, exec);
-        const QByteArray entry = LaunchAtLogin::entryFor(program);
-        QVERIFY2(entry.contains('\n' + exec + '\n'), entry.constData());
+        const auto entry = LaunchAtLogin::entryFor(program);
+        QVERIFY(entry);
+        QVERIFY2(entry->contains('\n' + exec + '\n'), entry->constData());
+    }
+
+    // No escape of a string value stands for these.
+    void pathWithAnotherControlCharacterIsRefused_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("escape") << "/opt/a\x1b[31m/orvelle";
+        QTest::newRow("start of heading") << "/opt/\x01/orvelle";
+        QTest::newRow("delete") << "/opt/a\x7f/orvelle";
+    }
+
+    void pathWithAnotherControlCharacterIsRefused()
+    {
+        QFETCH(QString, program);
+        QVERIFY(!LaunchAtLogin::entryFor(program));
+    }
+
+    // A desktop's own reader (GLib's, through gio) starts the program the entry names, whatever
+    // its folder is called.
+    void entryStartsTheProgramAtItsPath_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("reserved characters") << "a b'\"`$\\<>~|&;*?#()=";
+        QTest::newRow("line feed") << "two\nlines";
+        QTest::newRow("tab and carriage return") << "a\tb\rc";
+        QTest::newRow("Chinese") << "程序 目录";
+    }
+
+    void entryStartsTheProgramAtItsPath()
+    {
+        QFETCH(QString, folder);
+        const QString gio = QStandardPaths::findExecutable("gio");
+        QVERIFY2(!gio.isEmpty(), "gio is missing (scripts/setup)");
+        const QString program = m_config->filePath(folder + "/orvelle");
+        const QString ran = m_config->filePath("ran");
+        QVERIFY(QDir().mkpath(QFileInfo(program).path()));
+        QFile script(program);
+        QVERIFY(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\nprintf '%s|%s' \"$0\" \"$*\" > \"$RAN.part\" && mv \"$RAN.part\" "
+                     "\"$RAN\"\n");
+        script.close();
+        QVERIFY(script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+        const auto entry = LaunchAtLogin::entryFor(program);
+        QVERIFY(entry);
+        const QString entryFile = m_config->filePath("start.desktop");
+        QFile file(entryFile);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(*entry);
+        file.close();
+
+        QProcess launch;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("RAN", ran);
+        launch.setProcessEnvironment(environment);
+        launch.start(gio, {"launch", entryFile});
+        QVERIFY(launch.waitForFinished(30000));
+        QVERIFY2(launch.exitCode() == 0, launch.readAllStandardError().constData());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(ran), 10000);
+        QFile result(ran);
+        QVERIFY(result.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(result.readAll()), program + "|--hidden");
     }
 
 private:
