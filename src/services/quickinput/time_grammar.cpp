@@ -41,8 +41,8 @@ int takeWeekdayName(PhraseCursor& c)
         return 0;
     PhraseCursor after = c;
     after.take(ch);
-    // 「周12」 is no weekday.
-    if (phrasechars::digitValue(after.peek()) >= 0)
+    // 「周12」 is no weekday, but 「周一8点」 is Monday.
+    if (phrasechars::digitValue(ch) >= 0 && phrasechars::digitValue(after.peek()) >= 0)
         return 0;
     c = after;
     return weekday;
