@@ -1,6 +1,6 @@
-#include "formats/box_json.h"
 #include "cli_args.h"
 #include "cli_commands.h"
+#include "formats/box_json.h"
 #include "services/quickinput/smart_parser.h"
 
 namespace {
@@ -13,11 +13,11 @@ struct PartName
     const char* name;
 };
 constexpr PartName kPartNames[] = {
-    {SpanPart::Urgency, "urgency"},      {SpanPart::Importance, "importance"},
-    {SpanPart::Day, "day"},              {SpanPart::PartOfDay, "part-of-day"},
-    {SpanPart::Time, "time"},            {SpanPart::Range, "range"},
-    {SpanPart::Duration, "duration"},    {SpanPart::Offset, "offset"},
-    {SpanPart::Repeat, "repeat"},        {SpanPart::Place, "place"},
+    {SpanPart::Urgency, "urgency"},   {SpanPart::Importance, "importance"},
+    {SpanPart::Day, "day"},           {SpanPart::PartOfDay, "part-of-day"},
+    {SpanPart::Time, "time"},         {SpanPart::Range, "range"},
+    {SpanPart::Duration, "duration"}, {SpanPart::Offset, "offset"},
+    {SpanPart::Repeat, "repeat"},     {SpanPart::Place, "place"},
 };
 
 const char* frequencyName(RepeatRule::Frequency frequency)

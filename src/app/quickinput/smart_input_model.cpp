@@ -1,11 +1,11 @@
 #include "smart_input_model.h"
 
 #include "models/day_rules.h"
-#include "reading_text.h"
 #include "providers/plan_history.h"
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 #include "providers/selected_date_provider.h"
+#include "reading_text.h"
 #include "services/quickinput/smart_parser.h"
 #include "viewrules/pick_ranges.h"
 
@@ -19,9 +19,10 @@ bool SmartInputModel::open(const QString& text)
     const PhraseReading reading = SmartParserService::read(phrase, now);
     m_values = QuickAddValues::fromReading(reading, scope->selectedDate().value());
     m_segments = readingtext::segments(phrase, reading.spans);
-    m_repeatText = reading.repeat ? QStringLiteral("重复: %1，先添加第一次")
-                                        .arg(readingtext::repeatText(*reading.repeat))
-                                  : QString();
+    m_repeatText =
+        reading.repeat
+            ? QStringLiteral("重复: %1，先添加第一次").arg(readingtext::repeatText(*reading.repeat))
+            : QString();
     m_today = now.toLocalTime().date();
     emit changed();
     return true;
@@ -39,8 +40,7 @@ QDateTime SmartInputModel::lastPickDay()
 
 StartEnd SmartInputModel::times() const
 {
-    return {m_values.start,
-            m_values.end.isValid() ? std::optional(m_values.end) : std::nullopt};
+    return {m_values.start, m_values.end.isValid() ? std::optional(m_values.end) : std::nullopt};
 }
 
 void SmartInputModel::pickStart(const QDateTime& picked)

@@ -2,12 +2,11 @@
 
 #include <QtDebug>
 
+#include <cmath>
+#include <memory>
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
-
-#include <cmath>
-#include <memory>
 
 namespace chinesecalendar {
 namespace {
@@ -106,8 +105,7 @@ QDate solarTermDay(int year, double longitudeDegrees)
     double day = QDate(year, 1, 1).toJulianDay() - 0.5 + 79 +
                  std::fmod(longitudeDegrees + 360, 360) * kTropicalYear / 360;
     for (int step = 0; step < 6; ++step) {
-        const double behind =
-            std::remainder(longitudeDegrees - apparentSolarLongitude(day), 360.0);
+        const double behind = std::remainder(longitudeDegrees - apparentSolarLongitude(day), 360.0);
         day += behind * kTropicalYear / 360;
     }
     // Terrestrial time runs ahead of universal time by ΔT (NASA's fit for 2005–2050), and China

@@ -15,8 +15,7 @@ public:
     PhraseCursor(QStringView text, qsizetype at)
         : m_text(text)
         , m_at(at)
-    {
-    }
+    {}
 
     qsizetype pos() const { return m_at; }
     bool atEnd() const { return m_at >= m_text.size(); }

@@ -10,7 +10,8 @@
 // unsaved task: urgency and importance keywords, Chinese time expressions (time_grammar.h) and
 // a place are recognised and removed, and what remains is the title. Never fails.
 //
-// - 「紧急」 sets the urgent flag and 「不紧急」 clears it; 「重要」 and 「不重要」 likewise, looked
+// - 「紧急」 sets the urgent flag and 「不紧急」 clears it; 「重要」 and 「不重要」 likewise,
+// looked
 //   for once every 「紧急」 is gone (so 「重紧急要」 is important too).
 // - A place is 在 or 去 at the start of a word (after a space, punctuation or a recognised
 //   expression) and runs to the next ASCII space: 「在会议室」, but not 「现在开会」.

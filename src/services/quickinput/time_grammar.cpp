@@ -190,8 +190,8 @@ bool ExpressionReader::readLength(PhraseCursor& c, int& minutes) const
         return false;
     minutes = number->value * 60 + half;
     PhraseCursor extra = at;
-    if (const auto more = extra.takeNumber(); more && more->value < 60 &&
-                                              (extra.takeWord(u"分钟") || extra.take(u'分'))) {
+    if (const auto more = extra.takeNumber();
+        more && more->value < 60 && (extra.takeWord(u"分钟") || extra.take(u'分'))) {
         minutes += more->value;
         at = extra;
     }
@@ -498,8 +498,8 @@ bool ExpressionReader::readFestival(PhraseCursor& at, std::optional<int> year)
                     : nextYearlessDate(festival->month, festival->day, m_today);
         break;
     case Festival::Calendar::Lunar:
-        date = chinesecalendar::nextLunarDate({.month = festival->month, .day = festival->day},
-                                              from);
+        date =
+            chinesecalendar::nextLunarDate({.month = festival->month, .day = festival->day}, from);
         break;
     case Festival::Calendar::NewYearsEve:
         date = chinesecalendar::nextNewYearsEve(from);
@@ -664,8 +664,7 @@ bool ExpressionReader::readClockPhrase(bool afterOtherParts)
         clock = ClockRead{.time = {.hour = hour->value}, .chineseHour = hour->chinese};
         c = hourOnly;
     } else if (!afterOtherParts && clock->chineseHour && !clock->minutesGiven &&
-               clock->time.period == PartOfDay::None &&
-               !phrasechars::isBoundary(m_c.before())) {
+               clock->time.period == PartOfDay::None && !phrasechars::isBoundary(m_c.before())) {
         // 「买一点水果」: a Chinese hour inside a word is no time unless something makes it one.
         return false;
     }

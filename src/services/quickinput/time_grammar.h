@@ -57,9 +57,9 @@ struct DaySpec
         Next
     };
     Kind kind = Kind::None;
-    QDate date;         // Fixed
-    int weekday = 0;    // Next: 1 Monday … 7 Sunday, 0 for any
-    int monthDay = 0;   // Next: 1 … 31, 0 for any
+    QDate date;       // Fixed
+    int weekday = 0;  // Next: 1 Monday … 7 Sunday, 0 for any
+    int monthDay = 0; // Next: 1 … 31, 0 for any
     bool workdays = false;
 };
 

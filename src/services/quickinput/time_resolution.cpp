@@ -148,8 +148,8 @@ Resolved resolve(const QList<TimeExpression>& expressions, const QDateTime& loca
         expressions, [](const TimeExpression& e) { return e.parts & quint16(SpanPart::Day); });
     const qsizetype clockAt =
         firstWhere(expressions, [](const TimeExpression& e) { return e.clock.has_value(); });
-    const qsizetype partAt = firstWhere(
-        expressions, [](const TimeExpression& e) { return e.part != PartOfDay::None; });
+    const qsizetype partAt =
+        firstWhere(expressions, [](const TimeExpression& e) { return e.part != PartOfDay::None; });
 
     std::optional<WallTime> time;
     PartOfDay period = PartOfDay::None;

@@ -18,13 +18,24 @@ struct RelativeDay
     PartOfDay part = PartOfDay::None;
 };
 inline constexpr RelativeDay kRelativeDays[] = {
-    {u"大前天", -3}, {u"前天", -2}, {u"昨天", -1}, {u"昨日", -1},
-    {u"今天", 0},    {u"今日", 0},  {u"明天", 1},  {u"明日", 1},
-    {u"后天", 2},    {u"大后天", 3},
-    {u"昨晚", -1, PartOfDay::Evening},         {u"今早", 0, PartOfDay::Morning},
-    {u"今晨", 0, PartOfDay::Morning},          {u"今晚", 0, PartOfDay::Evening},
-    {u"今夜", 0, PartOfDay::Night},            {u"明早", 1, PartOfDay::Morning},
-    {u"明晨", 1, PartOfDay::Morning},          {u"明晚", 1, PartOfDay::Evening},
+    {u"大前天", -3},
+    {u"前天", -2},
+    {u"昨天", -1},
+    {u"昨日", -1},
+    {u"今天", 0},
+    {u"今日", 0},
+    {u"明天", 1},
+    {u"明日", 1},
+    {u"后天", 2},
+    {u"大后天", 3},
+    {u"昨晚", -1, PartOfDay::Evening},
+    {u"今早", 0, PartOfDay::Morning},
+    {u"今晨", 0, PartOfDay::Morning},
+    {u"今晚", 0, PartOfDay::Evening},
+    {u"今夜", 0, PartOfDay::Night},
+    {u"明早", 1, PartOfDay::Morning},
+    {u"明晨", 1, PartOfDay::Morning},
+    {u"明晚", 1, PartOfDay::Evening},
 };
 
 struct Period
@@ -65,17 +76,17 @@ struct PartOfDayRule
 };
 // Indexed by PartOfDay.
 inline constexpr PartOfDayRule kPartOfDayRules[] = {
-    {0, HourShift::None},            // None
-    {5, HourShift::MidnightIsZero},  // 凌晨
-    {8, HourShift::None},            // 早上
-    {9, HourShift::None},            // 上午
-    {12, HourShift::AfterMorning},   // 中午
-    {15, HourShift::Afternoon},      // 下午
-    {18, HourShift::Afternoon},      // 傍晚
-    {20, HourShift::Night},          // 晚上
-    {22, HourShift::Night},          // 夜里
-    {23, HourShift::Night},          // 半夜
-    {24, HourShift::Night},          // 午夜
+    {0, HourShift::None},           // None
+    {5, HourShift::MidnightIsZero}, // 凌晨
+    {8, HourShift::None},           // 早上
+    {9, HourShift::None},           // 上午
+    {12, HourShift::AfterMorning},  // 中午
+    {15, HourShift::Afternoon},     // 下午
+    {18, HourShift::Afternoon},     // 傍晚
+    {20, HourShift::Night},         // 晚上
+    {22, HourShift::Night},         // 夜里
+    {23, HourShift::Night},         // 半夜
+    {24, HourShift::Night},         // 午夜
 };
 
 struct WeekPrefix
@@ -84,9 +95,8 @@ struct WeekPrefix
     int weeks;
 };
 inline constexpr WeekPrefix kWeekPrefixes[] = {
-    {u"这", 0},     {u"这个", 0},     {u"本", 0},     {u"下", 1},     {u"下个", 1},
-    {u"下下", 2},   {u"下下个", 2},   {u"上", -1},    {u"上个", -1},  {u"上上", -2},
-    {u"上上个", -2},
+    {u"这", 0},     {u"这个", 0}, {u"本", 0},    {u"下", 1},    {u"下个", 1},    {u"下下", 2},
+    {u"下下个", 2}, {u"上", -1},  {u"上个", -1}, {u"上上", -2}, {u"上上个", -2},
 };
 struct Word
 {
@@ -100,9 +110,8 @@ struct MonthPrefix
     int months;
 };
 inline constexpr MonthPrefix kMonthPrefixes[] = {
-    {u"本月", 0},     {u"这月", 0},      {u"这个月", 0},   {u"当月", 0},
-    {u"下月", 1},     {u"下个月", 1},    {u"下下个月", 2}, {u"上月", -1},
-    {u"上个月", -1},
+    {u"本月", 0},   {u"这月", 0},     {u"这个月", 0}, {u"当月", 0},    {u"下月", 1},
+    {u"下个月", 1}, {u"下下个月", 2}, {u"上月", -1},  {u"上个月", -1},
 };
 
 struct YearPrefix
@@ -128,9 +137,9 @@ struct DayUnitWord
     DayUnit unit;
 };
 inline constexpr DayUnitWord kDayUnits[] = {
-    {u"天", DayUnit::Day},       {u"日", DayUnit::Day},        {u"周", DayUnit::Week},
-    {u"星期", DayUnit::Week},    {u"个星期", DayUnit::Week},   {u"礼拜", DayUnit::Week},
-    {u"个礼拜", DayUnit::Week},  {u"个月", DayUnit::Month},    {u"年", DayUnit::Year},
+    {u"天", DayUnit::Day},      {u"日", DayUnit::Day},      {u"周", DayUnit::Week},
+    {u"星期", DayUnit::Week},   {u"个星期", DayUnit::Week}, {u"礼拜", DayUnit::Week},
+    {u"个礼拜", DayUnit::Week}, {u"个月", DayUnit::Month},  {u"年", DayUnit::Year},
 };
 inline constexpr Word kAfterWords[] = {{u"后"}, {u"之后"}, {u"以后"}};
 inline constexpr Word kBeforeWords[] = {{u"前"}, {u"之前"}, {u"以前"}};
@@ -206,7 +215,7 @@ inline constexpr RepeatWord kRepeatWords[] = {
     {u"每工作日", RepeatRule::Frequency::Daily, true},
 };
 
-inline constexpr Word kRangeWords[] = {{u"到"}, {u"至"}, {u"-"}, {u"~"}, {u"～"},
+inline constexpr Word kRangeWords[] = {{u"到"}, {u"至"}, {u"-"},  {u"~"}, {u"～"},
                                        {u"—"},  {u"–"},  {u"－"}, {u"——"}};
 inline constexpr Word kHourMarks[] = {{u"点"}, {u"时"}, {u"點"}};
 inline constexpr Word kDayMarks[] = {{u"日"}, {u"号"}};

@@ -47,8 +47,8 @@ private slots:
         QTest::newRow("new year") << 1 << false << 1 << QDate(2025, 3, 10) << QDate(2026, 2, 17);
         QTest::newRow("on the day itself")
             << 8 << false << 15 << QDate(2025, 10, 6) << QDate(2025, 10, 6);
-        QTest::newRow("the day after it") << 8 << false << 15 << QDate(2025, 10, 7)
-                                          << QDate(2026, 9, 25);
+        QTest::newRow("the day after it")
+            << 8 << false << 15 << QDate(2025, 10, 7) << QDate(2026, 9, 25);
         QTest::newRow("sixth month of a leap year")
             << 6 << false << 1 << QDate(2025, 3, 10) << QDate(2025, 6, 25);
         QTest::newRow("its leap sixth month")
@@ -63,9 +63,9 @@ private slots:
         QFETCH(int, day);
         QFETCH(QDate, from);
         QFETCH(QDate, expected);
-        QCOMPARE(chinesecalendar::nextLunarDate({.month = month, .leapMonth = leap, .day = day},
-                                                from),
-                 std::optional(expected));
+        QCOMPARE(
+            chinesecalendar::nextLunarDate({.month = month, .leapMonth = leap, .day = day}, from),
+            std::optional(expected));
     }
 
     // 腊月 of 2025 and 2026 has 29 days: the 30th is never rolled over into the new year.

@@ -125,9 +125,8 @@ void TestSmartParser::quickInputRules_data()
         << u"重紧急要"_s << u"新任务"_s << true << true << kNone << kNoPlace;
     QTest::newRow("在 inside a word is no place")
         << u"现在开会"_s << u"现在开会"_s << false << false << kNone << kNoPlace;
-    QTest::newRow("在 after a recognised day")
-        << u"明天在会议室开会"_s << u"新任务"_s << false << false << day(2025, 3, 11)
-        << u"会议室开会"_s;
+    QTest::newRow("在 after a recognised day") << u"明天在会议室开会"_s << u"新任务"_s << false
+                                               << false << day(2025, 3, 11) << u"会议室开会"_s;
     QTest::newRow("place needs a character before the space")
         << u"去 公园"_s << u"去 公园"_s << false << false << kNone << kNoPlace;
     QTest::newRow("去年 is no place")
@@ -169,8 +168,7 @@ void TestSmartParser::absoluteDates_data()
 {
     addTimeColumns();
     QTest::newRow("月日") << u"12月24日 晚会"_s << kNow << day(2025, 12, 24) << kNone << u"晚会"_s;
-    QTest::newRow("月号") << u"12月24号 晚会"_s << kNow << day(2025, 12, 24) << kNone
-                          << u"晚会"_s;
+    QTest::newRow("月号") << u"12月24号 晚会"_s << kNow << day(2025, 12, 24) << kNone << u"晚会"_s;
     QTest::newRow("without 日") << u"12月24 晚会"_s << kNow << day(2025, 12, 24) << kNone
                                 << u"晚会"_s;
     QTest::newRow("with a time") << u"12月24日晚上8点 晚会"_s << kNow << at(2025, 12, 24, 20)
@@ -180,12 +178,11 @@ void TestSmartParser::absoluteDates_data()
     QTest::newRow("Chinese year digits")
         << u"二〇二七年一月三日 续约"_s << kNow << day(2027, 1, 3) << kNone << u"续约"_s;
     QTest::newRow("ISO") << u"2027-01-03 续约"_s << kNow << day(2027, 1, 3) << kNone << u"续约"_s;
-    QTest::newRow("slashes") << u"2027/1/3 续约"_s << kNow << day(2027, 1, 3) << kNone
-                             << u"续约"_s;
+    QTest::newRow("slashes") << u"2027/1/3 续约"_s << kNow << day(2027, 1, 3) << kNone << u"续约"_s;
     QTest::newRow("month/day is the next one")
         << u"1/3 交房租"_s << kNow << day(2026, 1, 3) << kNone << u"交房租"_s;
-    QTest::newRow("Chinese numerals") << u"三月一号 开学"_s << kNow << day(2026, 3, 1) << kNone
-                                      << u"开学"_s;
+    QTest::newRow("Chinese numerals")
+        << u"三月一号 开学"_s << kNow << day(2026, 3, 1) << kNone << u"开学"_s;
     QTest::newRow("January typed in December")
         << u"1月3日 体检"_s << at(2025, 12, 20, 10) << day(2026, 1, 3) << kNone << u"体检"_s;
     QTest::newRow("today's date is today, not next year")
@@ -200,16 +197,16 @@ void TestSmartParser::absoluteDates_data()
         << u"2月30日 开会"_s << kNow << kNone << kNone << u"2月30日 开会"_s;
     QTest::newRow("no day inside an impossible date")
         << u"2月30日下午3点"_s << kNow << march(10, 15) << march(10, 16) << u"2月30日"_s;
-    QTest::newRow("day of this month") << u"15号 还款"_s << kNow << day(2025, 3, 15) << kNone
-                                       << u"还款"_s;
+    QTest::newRow("day of this month")
+        << u"15号 还款"_s << kNow << day(2025, 3, 15) << kNone << u"还款"_s;
     QTest::newRow("passed day of the month is next month's")
         << u"5号 还款"_s << kNow << day(2025, 4, 5) << kNone << u"还款"_s;
     QTest::newRow("31st skips a short month")
         << u"31号 还款"_s << at(2025, 4, 10, 9) << day(2025, 5, 31) << kNone << u"还款"_s;
     QTest::newRow("a building number is no day")
         << u"3号楼开会"_s << kNow << kNone << kNone << u"3号楼开会"_s;
-    QTest::newRow("a fraction is no date") << u"喝1/2杯"_s << kNow << kNone << kNone
-                                           << u"喝1/2杯"_s;
+    QTest::newRow("a fraction is no date")
+        << u"喝1/2杯"_s << kNow << kNone << kNone << u"喝1/2杯"_s;
 }
 
 void TestSmartParser::relativeDays_data()
@@ -234,25 +231,22 @@ void TestSmartParser::relativeDays_data()
                                 << u"交报告"_s;
     QTest::newRow("weeks after") << u"两周后 复查"_s << kNow << day(2025, 3, 24) << kNone
                                  << u"复查"_s;
-    QTest::newRow("a month after") << u"一个月后 续费"_s << kNow << day(2025, 4, 10) << kNone
-                                   << u"续费"_s;
+    QTest::newRow("a month after")
+        << u"一个月后 续费"_s << kNow << day(2025, 4, 10) << kNone << u"续费"_s;
     QTest::newRow("a month after the 31st ends with February")
         << u"一个月后"_s << at(2025, 1, 31, 9) << day(2025, 2, 28) << kNone << u"新任务"_s;
-    QTest::newRow("days before") << u"三天前"_s << kNow << day(2025, 3, 7) << kNone
-                                 << u"新任务"_s;
+    QTest::newRow("days before") << u"三天前"_s << kNow << day(2025, 3, 7) << kNone << u"新任务"_s;
     QTest::newRow("next month's 15th")
         << u"下个月15号 还信用卡"_s << kNow << day(2025, 4, 15) << kNone << u"还信用卡"_s;
-    QTest::newRow("this month's 19th") << u"本月19号 缴费"_s << kNow << day(2025, 3, 19) << kNone
-                                       << u"缴费"_s;
+    QTest::newRow("this month's 19th")
+        << u"本月19号 缴费"_s << kNow << day(2025, 3, 19) << kNone << u"缴费"_s;
     QTest::newRow("next month has no 31st")
         << u"下个月31号"_s << kNow << kNone << kNone << u"下个月31号"_s;
     QTest::newRow("月底") << u"月底 报销"_s << kNow << day(2025, 3, 31) << kNone << u"报销"_s;
     QTest::newRow("月底 of a leap February")
         << u"月底"_s << at(2024, 2, 10, 9) << day(2024, 2, 29) << kNone << u"新任务"_s;
-    QTest::newRow("下个月底") << u"下个月底"_s << kNow << day(2025, 4, 30) << kNone
-                              << u"新任务"_s;
-    QTest::newRow("下周末") << u"下周末 爬山"_s << kNow << day(2025, 3, 22) << kNone
-                            << u"爬山"_s;
+    QTest::newRow("下个月底") << u"下个月底"_s << kNow << day(2025, 4, 30) << kNone << u"新任务"_s;
+    QTest::newRow("下周末") << u"下周末 爬山"_s << kNow << day(2025, 3, 22) << kNone << u"爬山"_s;
     QTest::newRow("明天 inside a word still counts")
         << u"说明天气 3点"_s << kNow << march(11, 3) << march(11, 4) << u"说气"_s;
 }
@@ -264,8 +258,7 @@ void TestSmartParser::weekdays_data()
     QTest::newRow("bare 周五 is the coming one")
         << u"周五 交周报"_s << kNow << day(2025, 3, 14) << kNone << u"交周报"_s;
     QTest::newRow("星期") << u"星期三"_s << kNow << day(2025, 3, 12) << kNone << u"新任务"_s;
-    QTest::newRow("礼拜天") << u"礼拜天 教堂"_s << kNow << day(2025, 3, 16) << kNone
-                            << u"教堂"_s;
+    QTest::newRow("礼拜天") << u"礼拜天 教堂"_s << kNow << day(2025, 3, 16) << kNone << u"教堂"_s;
     QTest::newRow("周日") << u"周日"_s << kNow << day(2025, 3, 16) << kNone << u"新任务"_s;
     QTest::newRow("星期天") << u"星期天"_s << kNow << day(2025, 3, 16) << kNone << u"新任务"_s;
     QTest::newRow("digit") << u"周5"_s << kNow << day(2025, 3, 14) << kNone << u"新任务"_s;
@@ -287,8 +280,7 @@ void TestSmartParser::weekdays_data()
     QTest::newRow("本周一 may have passed")
         << u"本周一"_s << at(2025, 3, 12, 9) << day(2025, 3, 10) << kNone << u"新任务"_s;
     QTest::newRow("上周三") << u"上周三"_s << kNow << day(2025, 3, 5) << kNone << u"新任务"_s;
-    QTest::newRow("下下周一") << u"下下周一"_s << kNow << day(2025, 3, 24) << kNone
-                              << u"新任务"_s;
+    QTest::newRow("下下周一") << u"下下周一"_s << kNow << day(2025, 3, 24) << kNone << u"新任务"_s;
     QTest::newRow("下个星期二") << u"下个星期二"_s << kNow << day(2025, 3, 18) << kNone
                                 << u"新任务"_s;
     QTest::newRow("这周末") << u"这周末"_s << kNow << day(2025, 3, 15) << kNone << u"新任务"_s;
@@ -310,14 +302,14 @@ void TestSmartParser::clockTimes_data()
                                 << march(11, 16, 30) << u"开会"_s;
     QTest::newRow("one digit after 点 is tens")
         << u"7点4 出发"_s << kNow << march(10, 7, 40) << march(10, 8, 40) << u"出发"_s;
-    QTest::newRow("七点四 likewise") << u"七点四"_s << kNow << march(10, 7, 40)
-                                     << march(10, 8, 40) << u"新任务"_s;
+    QTest::newRow("七点四 likewise")
+        << u"七点四"_s << kNow << march(10, 7, 40) << march(10, 8, 40) << u"新任务"_s;
     QTest::newRow("零 keeps a one-digit minute")
         << u"七点零五"_s << kNow << march(10, 7, 5) << march(10, 8, 5) << u"新任务"_s;
     QTest::newRow("10点30分") << u"10点30分 开会"_s << kNow << march(10, 10, 30)
                               << march(10, 11, 30) << u"开会"_s;
-    QTest::newRow("3点5分 is 03:05") << u"3点5分"_s << kNow << march(10, 3, 5) << march(10, 4, 5)
-                                     << u"新任务"_s;
+    QTest::newRow("3点5分 is 03:05")
+        << u"3点5分"_s << kNow << march(10, 3, 5) << march(10, 4, 5) << u"新任务"_s;
     QTest::newRow("点钟") << u"三点钟"_s << kNow << march(10, 3) << march(10, 4) << u"新任务"_s;
     QTest::newRow("colon") << u"15:30 评审"_s << kNow << march(10, 15, 30) << march(10, 16, 30)
                            << u"评审"_s;
@@ -327,8 +319,8 @@ void TestSmartParser::clockTimes_data()
         << u"３点"_s << kNow << march(10, 3) << march(10, 4) << u"新任务"_s;
     QTest::newRow("凌晨") << u"凌晨3点 赶飞机"_s << kNow << march(10, 3) << march(10, 4)
                           << u"赶飞机"_s;
-    QTest::newRow("中午12点 is noon") << u"中午12点"_s << kNow << march(10, 12) << march(10, 13)
-                                      << u"新任务"_s;
+    QTest::newRow("中午12点 is noon")
+        << u"中午12点"_s << kNow << march(10, 12) << march(10, 13) << u"新任务"_s;
     QTest::newRow("中午1点") << u"中午1点"_s << kNow << march(10, 13) << march(10, 14)
                              << u"新任务"_s;
     QTest::newRow("晚上12点 is midnight")
@@ -341,18 +333,16 @@ void TestSmartParser::clockTimes_data()
         << u"上午9点 晚上复习"_s << kNow << march(10, 9) << march(10, 10) << u"晚上复习"_s;
     QTest::newRow("a period word elsewhere applies")
         << u"3点 下午开会"_s << kNow << march(10, 15) << march(10, 16) << u"开会"_s;
-    QTest::newRow("晚 before a clock") << u"晚8点 直播"_s << kNow << march(10, 20)
-                                       << march(10, 21) << u"直播"_s;
-    QTest::newRow("晚会 is no evening")
-        << u"晚会"_s << kNow << kNone << kNone << u"晚会"_s;
+    QTest::newRow("晚 before a clock")
+        << u"晚8点 直播"_s << kNow << march(10, 20) << march(10, 21) << u"直播"_s;
+    QTest::newRow("晚会 is no evening") << u"晚会"_s << kNow << kNone << kNone << u"晚会"_s;
     QTest::newRow("一点 inside a word is no time")
         << u"买一点水果"_s << kNow << kNone << kNone << u"买一点水果"_s;
-    QTest::newRow("a score is no time") << u"比分2:1"_s << kNow << kNone << kNone
-                                        << u"比分2:1"_s;
-    QTest::newRow("hour 25 rolls over") << u"25点"_s << kNow << march(11, 1) << march(11, 2)
-                                        << u"新任务"_s;
-    QTest::newRow("minute 75 rolls over") << u"3:75"_s << kNow << march(10, 4, 15)
-                                          << march(10, 5, 15) << u"新任务"_s;
+    QTest::newRow("a score is no time") << u"比分2:1"_s << kNow << kNone << kNone << u"比分2:1"_s;
+    QTest::newRow("hour 25 rolls over")
+        << u"25点"_s << kNow << march(11, 1) << march(11, 2) << u"新任务"_s;
+    QTest::newRow("minute 75 rolls over")
+        << u"3:75"_s << kNow << march(10, 4, 15) << march(10, 5, 15) << u"新任务"_s;
 }
 
 void TestSmartParser::partsOfTheDay_data()
@@ -391,16 +381,16 @@ void TestSmartParser::rangesAndLengths_data()
         << u"11点到1点"_s << kNow << march(10, 11) << march(10, 13) << u"新任务"_s;
     QTest::newRow("evening range over midnight")
         << u"晚上10点到2点"_s << kNow << march(10, 22) << march(11, 2) << u"新任务"_s;
-    QTest::newRow("range on a day") << u"明天下午3点到5点"_s << kNow << march(11, 15)
-                                    << march(11, 17) << u"新任务"_s;
+    QTest::newRow("range on a day")
+        << u"明天下午3点到5点"_s << kNow << march(11, 15) << march(11, 17) << u"新任务"_s;
     QTest::newRow("length sets the end")
         << u"明天上午10点 开会2小时"_s << kNow << march(11, 10) << march(11, 12) << u"开会"_s;
     QTest::newRow("half an hour") << u"下午3点 半小时"_s << kNow << march(10, 15)
                                   << march(10, 15, 30) << u"新任务"_s;
     QTest::newRow("一个半小时") << u"9点 跑步一个半小时"_s << kNow << march(10, 9)
                                 << march(10, 10, 30) << u"跑步"_s;
-    QTest::newRow("minutes") << u"10点 冥想30分钟"_s << kNow << march(10, 10)
-                             << march(10, 10, 30) << u"冥想"_s;
+    QTest::newRow("minutes") << u"10点 冥想30分钟"_s << kNow << march(10, 10) << march(10, 10, 30)
+                             << u"冥想"_s;
     QTest::newRow("a day without a time keeps no end")
         << u"明天 开会2小时"_s << kNow << day(2025, 3, 11) << kNone << u"开会2小时"_s;
 }
@@ -410,19 +400,19 @@ void TestSmartParser::offsets_data()
     addTimeColumns();
     QTest::newRow("hours") << u"2小时后 回电话"_s << kNow << march(10, 11) << march(10, 12)
                            << u"回电话"_s;
-    QTest::newRow("half an hour") << u"半小时后"_s << kNow << march(10, 9, 30)
-                                  << march(10, 10, 30) << u"新任务"_s;
-    QTest::newRow("Chinese minutes") << u"五分钟后 关火"_s << kNow << march(10, 9, 5)
-                                     << march(10, 10, 5) << u"关火"_s;
-    QTest::newRow("digit minutes") << u"30分钟后"_s << kNow << march(10, 9, 30)
-                                   << march(10, 10, 30) << u"新任务"_s;
+    QTest::newRow("half an hour") << u"半小时后"_s << kNow << march(10, 9, 30) << march(10, 10, 30)
+                                  << u"新任务"_s;
+    QTest::newRow("Chinese minutes")
+        << u"五分钟后 关火"_s << kNow << march(10, 9, 5) << march(10, 10, 5) << u"关火"_s;
+    QTest::newRow("digit minutes")
+        << u"30分钟后"_s << kNow << march(10, 9, 30) << march(10, 10, 30) << u"新任务"_s;
     QTest::newRow("to the minute") << u"2小时后"_s << at(2025, 3, 10, 9).addSecs(40)
                                    << march(10, 11) << march(10, 12) << u"新任务"_s;
     QTest::newRow("past midnight and the year")
         << u"2小时后"_s << at(2025, 12, 31, 23) << at(2026, 1, 1, 1) << at(2026, 1, 1, 2)
         << u"新任务"_s;
-    QTest::newRow("with a length") << u"1小时后 开会半小时"_s << kNow << march(10, 10)
-                                   << march(10, 10, 30) << u"开会"_s;
+    QTest::newRow("with a length")
+        << u"1小时后 开会半小时"_s << kNow << march(10, 10) << march(10, 10, 30) << u"开会"_s;
 }
 
 // Lunar dates from ICU's Chinese calendar, checked against the published dates of 2025–2026.
@@ -434,31 +424,46 @@ void TestSmartParser::festivalsAndLunarDates_data()
         const char16_t* phrase;
         QDate date;
     } rows[] = {
-        {u"元旦", {2026, 1, 1}},    {u"情人节", {2026, 2, 14}}, {u"妇女节", {2026, 3, 8}},
-        {u"劳动节", {2025, 5, 1}},  {u"儿童节", {2025, 6, 1}},  {u"国庆节", {2025, 10, 1}},
-        {u"平安夜", {2025, 12, 24}}, {u"圣诞", {2025, 12, 25}},  {u"春节", {2026, 2, 17}},
-        {u"除夕", {2026, 2, 16}},   {u"元宵节", {2026, 3, 3}},  {u"端午", {2025, 5, 31}},
-        {u"七夕", {2025, 8, 29}},   {u"中秋", {2025, 10, 6}},   {u"重阳", {2025, 10, 29}},
-        {u"腊八", {2026, 1, 26}},   {u"小年", {2026, 2, 10}},   {u"清明", {2025, 4, 4}},
-        {u"冬至", {2025, 12, 21}},  {u"正月十五", {2026, 3, 3}}, {u"腊月初十", {2026, 1, 28}},
-        {u"农历八月十五", {2025, 10, 6}}, {u"三月初三", {2025, 3, 31}},
-        {u"今年中秋", {2025, 10, 6}}, {u"明年春节", {2026, 2, 17}},
+        {u"元旦", {2026, 1, 1}},
+        {u"情人节", {2026, 2, 14}},
+        {u"妇女节", {2026, 3, 8}},
+        {u"劳动节", {2025, 5, 1}},
+        {u"儿童节", {2025, 6, 1}},
+        {u"国庆节", {2025, 10, 1}},
+        {u"平安夜", {2025, 12, 24}},
+        {u"圣诞", {2025, 12, 25}},
+        {u"春节", {2026, 2, 17}},
+        {u"除夕", {2026, 2, 16}},
+        {u"元宵节", {2026, 3, 3}},
+        {u"端午", {2025, 5, 31}},
+        {u"七夕", {2025, 8, 29}},
+        {u"中秋", {2025, 10, 6}},
+        {u"重阳", {2025, 10, 29}},
+        {u"腊八", {2026, 1, 26}},
+        {u"小年", {2026, 2, 10}},
+        {u"清明", {2025, 4, 4}},
+        {u"冬至", {2025, 12, 21}},
+        {u"正月十五", {2026, 3, 3}},
+        {u"腊月初十", {2026, 1, 28}},
+        {u"农历八月十五", {2025, 10, 6}},
+        {u"三月初三", {2025, 3, 31}},
+        {u"今年中秋", {2025, 10, 6}},
+        {u"明年春节", {2026, 2, 17}},
         // 2025 has a leap sixth month: 闰六月 follows 六月.
-        {u"六月初一", {2025, 6, 25}}, {u"闰六月初一", {2025, 7, 25}},
+        {u"六月初一", {2025, 6, 25}},
+        {u"闰六月初一", {2025, 7, 25}},
     };
     for (const auto& row : rows) {
         const QString phrase = QString::fromUtf16(row.phrase);
-        QTest::newRow(qPrintable(phrase))
-            << phrase + u" 回家"_s << kNow << QDateTime(row.date, QTime(0, 0)) << kNone
-            << u"回家"_s;
+        QTest::newRow(qPrintable(phrase)) << phrase + u" 回家"_s << kNow
+                                          << QDateTime(row.date, QTime(0, 0)) << kNone << u"回家"_s;
     }
     QTest::newRow("除夕 on 廿九") << u"除夕"_s << at(2025, 1, 1, 9) << day(2025, 1, 28) << kNone
                                   << u"新任务"_s;
     QTest::newRow("腊月三十 of a long 腊月")
         << u"腊月三十"_s << at(2024, 1, 1, 9) << day(2024, 2, 9) << kNone << u"新任务"_s;
     QTest::newRow("a festival with a time")
-        << u"中秋晚上7点 赏月"_s << kNow << at(2025, 10, 6, 19) << at(2025, 10, 6, 20)
-        << u"赏月"_s;
+        << u"中秋晚上7点 赏月"_s << kNow << at(2025, 10, 6, 19) << at(2025, 10, 6, 20) << u"赏月"_s;
     QTest::newRow("three months without a lunar mark are Gregorian")
         << u"三月十五日"_s << kNow << day(2025, 3, 15) << kNone << u"新任务"_s;
 }
@@ -473,9 +478,9 @@ void TestSmartParser::repeatWords_data()
     QTest::newRow("每天 at a time passed today starts tomorrow")
         << u"每天早上8点 跑步"_s << kNow << march(11, 8) << march(11, 9) << u"跑步"_s
         << RepeatRule{.frequency = F::Daily};
-    QTest::newRow("每周一 on a Monday") << u"每周一 例会"_s << kNow << day(2025, 3, 10) << kNone
-                                        << u"例会"_s
-                                        << RepeatRule{.frequency = F::Weekly, .weekday = 1};
+    QTest::newRow("每周一 on a Monday")
+        << u"每周一 例会"_s << kNow << day(2025, 3, 10) << kNone << u"例会"_s
+        << RepeatRule{.frequency = F::Weekly, .weekday = 1};
     QTest::newRow("每周五 with a time")
         << u"每周五下午3点 周会"_s << kNow << march(14, 15) << march(14, 16) << u"周会"_s
         << RepeatRule{.frequency = F::Weekly, .weekday = 5};
@@ -483,13 +488,11 @@ void TestSmartParser::repeatWords_data()
         << u"工作日 打卡"_s << at(2025, 3, 15, 10) << day(2025, 3, 17) << kNone << u"打卡"_s
         << RepeatRule{.frequency = F::Daily, .workdaysOnly = true};
     QTest::newRow("每月1号") << u"每月1号 交房租"_s << kNow << day(2025, 4, 1) << kNone
-                             << u"交房租"_s
-                             << RepeatRule{.frequency = F::Monthly, .monthDay = 1};
+                             << u"交房租"_s << RepeatRule{.frequency = F::Monthly, .monthDay = 1};
     QTest::newRow("每年 with a date") << u"每年3月8日 送花"_s << kNow << day(2026, 3, 8) << kNone
                                       << u"送花"_s << RepeatRule{.frequency = F::Yearly};
-    QTest::newRow("每年 alone names no day")
-        << u"每年 体检"_s << kNow << kNone << kNone << u"体检"_s
-        << RepeatRule{.frequency = F::Yearly};
+    QTest::newRow("每年 alone names no day") << u"每年 体检"_s << kNow << kNone << kNone
+                                             << u"体检"_s << RepeatRule{.frequency = F::Yearly};
 }
 
 void TestSmartParser::repeatWords()
@@ -524,19 +527,17 @@ void TestSmartParser::spansMarkWhatWasRead_data()
         return result;
     };
     using P = SpanPart;
-    QTest::newRow("everything")
-        << u"明天下午3点到5点 开会 在会议室 紧急"_s
-        << QStringList{u"明天下午3点到5点"_s, u"在会议室"_s, u"紧急"_s}
-        << QList<quint16>{bits({P::Day, P::PartOfDay, P::Time, P::Range}), bits({P::Place}),
-                          bits({P::Urgency})};
+    QTest::newRow("everything") << u"明天下午3点到5点 开会 在会议室 紧急"_s
+                                << QStringList{u"明天下午3点到5点"_s, u"在会议室"_s, u"紧急"_s}
+                                << QList<quint16>{bits({P::Day, P::PartOfDay, P::Time, P::Range}),
+                                                  bits({P::Place}), bits({P::Urgency})};
     QTest::newRow("flag split by another")
         << u"重紧急要"_s << QStringList{u"重"_s, u"紧急"_s, u"要"_s}
         << QList<quint16>{bits({P::Importance}), bits({P::Urgency}), bits({P::Importance})};
     QTest::newRow("negated flag") << u"不紧急 每周一"_s << QStringList{u"不紧急"_s, u"每周一"_s}
                                   << QList<quint16>{bits({P::Urgency}), bits({P::Repeat})};
     QTest::newRow("an unused second day stays unmarked")
-        << u"明天 后天 2小时"_s << QStringList{u"明天"_s}
-        << QList<quint16>{bits({P::Day})};
+        << u"明天 后天 2小时"_s << QStringList{u"明天"_s} << QList<quint16>{bits({P::Day})};
     QTest::newRow("offset and length")
         << u"2小时后 开会半小时"_s << QStringList{u"2小时后"_s, u"半小时"_s}
         << QList<quint16>{bits({P::Offset}), bits({P::Duration})};
