@@ -21,6 +21,8 @@ void appendSegment(QVariantList& list, QStringView text, bool recognised)
 
 QString dayAndTime(const QDateTime& t, bool withTime, QDate today)
 {
+    if (!t.isValid())
+        return {};
     const QDate day = t.date();
     QString text = day.year() == today.year() ? QString() : QStringLiteral("%1年").arg(day.year());
     text += QStringLiteral("%1月%2日 周").arg(day.month()).arg(day.day()) +

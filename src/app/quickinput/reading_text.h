@@ -11,7 +11,7 @@
 namespace readingtext {
 
 // 「12月24日 周四 20:00」, the year first when it is not this year's (「2027年1月3日 周日」);
-// without the time for a day without one.
+// without the time for a day without one; empty for no date-time (a sheet not opened yet).
 QString dayAndTime(const QDateTime& t, bool withTime, QDate today);
 // 「每天」「工作日」「每周一」「每月1日」「每年」.
 QString repeatText(const RepeatRule& rule);

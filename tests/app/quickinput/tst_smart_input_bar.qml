@@ -86,8 +86,12 @@ Item {
             compare(bar.entry.text, "明天下午3点 开会 紧急")
             // The words read are marked in the typed text.
             const row = field(sheet, "readingRow")
-            const marked = row.children.filter(piece => piece.recognised === true)
-                                       .map(piece => piece.children[0].text)
+            const marked = []
+            for (let i = 0; i < row.children.length; ++i) {
+                const piece = row.children[i]
+                if (piece.recognised === true)
+                    marked.push(piece.children[0].text)
+            }
             compare(marked, ["明天下午3点", "紧急"])
         }
 

@@ -147,6 +147,13 @@ private slots:
         QTEST(model.repeatText(), "repeatText");
     }
 
+    void anUnopenedSheetShowsNoTimes()
+    {
+        SmartInputModel model;
+        QCOMPARE(model.startText(), QStringLiteral("开始时间: "));
+        QCOMPARE(model.endText(), QStringLiteral("结束时间: 无"));
+    }
+
     void marksTheRecognisedWords()
     {
         SmartInputModel model;
