@@ -7,6 +7,7 @@
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
 #include <unicode/timezone.h>
+#include <unordered_map>
 
 namespace chinesecalendar {
 namespace {
@@ -73,9 +74,7 @@ double apparentSolarLongitude(double julianEphemerisDay)
     return std::fmod(std::fmod(longitude, 360) + 360, 360);
 }
 
-} // namespace
-
-std::optional<QDate> nextLunarDate(const LunarDate& date, QDate from)
+std::optional<QDate> lookUpNextLunarDate(const LunarDate& date, QDate from)
 {
     icu::Calendar* calendar = lunarCalendar();
     if (!calendar)
@@ -90,6 +89,23 @@ std::optional<QDate> nextLunarDate(const LunarDate& date, QDate from)
             return day;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+// ICU works out a Chinese year's months from the moon's phases: a lookup costs a few hundred
+// microseconds, so the answers are kept. Quick add asks about the same few days, from today.
+std::optional<QDate> nextLunarDate(const LunarDate& date, QDate from)
+{
+    constexpr std::size_t kMaxRemembered = 1024;
+    thread_local std::unordered_map<quint64, std::optional<QDate>> remembered;
+    const quint64 key = (quint64(from.toJulianDay()) << 16) | quint64(date.month) << 8 |
+                        quint64(date.leapMonth) << 7 | quint64(date.day);
+    if (const auto found = remembered.find(key); found != remembered.end())
+        return found->second;
+    if (remembered.size() >= kMaxRemembered)
+        remembered.clear();
+    return remembered[key] = lookUpNextLunarDate(date, from);
 }
 
 std::optional<QDate> nextNewYearsEve(QDate from)
