@@ -17,7 +17,7 @@ constexpr CommandSummary kSummaries[] = {
     {"import", "add a JSON export's events and settings, or an .ics file's tasks, replacing those "
                "with the same id; all or nothing (Orvelle must be closed)"},
     {"check", "report each data file's frames, live keys, obsolete frames and damage"},
-    {"parse", "print what the quick-input bar recognises in TEXT"},
+    {"parse", "print the fields and the spans the quick-input bar reads from TEXT"},
     {"reminders", "print the reminders that would be scheduled"},
     {"ask", "send one request to the AI endpoint and print the answer as it streams"},
     {"agenda", "print what the board, the timeline and the calendar show for a day"},

@@ -7,7 +7,8 @@ import QtQuick.Templates as T
 import Orvelle
 
 // The quick-input bar's confirmation sheet: slides up from the bottom, modal, and shows the
-// parsed title, flags, place and times for review. Dragging it down or tapping outside closes it
+// typed phrase with what was recognised marked, and the parsed title, flags, place and times for
+// review. Dragging it down or tapping outside closes it
 // without adding anything. The bar makes a new sheet for every submission. The title field has
 // the focus on opening; Enter outside a button confirms, Escape closes.
 T.Drawer {
@@ -101,6 +102,40 @@ T.Drawer {
                 color: AppTheme.onSurface
             }
 
+            // The typed phrase with what was read marked, so a wrong reading shows before adding.
+            Flow {
+                objectName: "readingRow"
+                Layout.fillWidth: true
+                Repeater {
+                    model: values.segments
+                    delegate: Rectangle {
+                        id: piece
+                        required property var modelData
+                        readonly property bool recognised: modelData.recognised
+                        width: pieceText.implicitWidth + (recognised ? 6 : 0)
+                        height: pieceText.implicitHeight + 4
+                        radius: 4
+                        color: recognised ? AppTheme.primaryContainer : "transparent"
+                        Text {
+                            id: pieceText
+                            anchors.centerIn: parent
+                            text: piece.modelData.text
+                            font.pixelSize: 14
+                            color: piece.recognised ? AppTheme.onPrimaryContainer
+                                                    : AppTheme.onSurfaceVariant
+                        }
+                    }
+                }
+            }
+
+            Text {
+                objectName: "repeatText"
+                visible: text.length > 0
+                text: values.repeatText
+                font.pixelSize: 13
+                color: AppTheme.onSurfaceVariant
+            }
+
             AppTextField {
                 id: titleField
                 objectName: "titleField"
@@ -148,8 +183,8 @@ T.Drawer {
                 Layout.fillWidth: true
                 iconName: "schedule"
                 text: values.endText
-                onClicked: picker.pick(values.end, values.firstPickDay(), values.lastPickDay,
-                                       t => values.pickEnd(t))
+                onClicked: picker.pick(values.endPickInitial(), values.firstPickDay(),
+                                       values.lastPickDay, t => values.pickEnd(t))
             }
 
             FilledButton {

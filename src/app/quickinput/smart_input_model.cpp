@@ -5,6 +5,7 @@
 #include "providers/plan_provider.h"
 #include "providers/provider_scope.h"
 #include "providers/selected_date_provider.h"
+#include "reading_text.h"
 #include "services/quickinput/smart_parser.h"
 #include "viewrules/pick_ranges.h"
 
@@ -14,8 +15,15 @@ bool SmartInputModel::open(const QString& text)
     if (phrase.isEmpty())
         return false;
     ProviderScope* scope = ProviderScope::current();
-    m_values = QuickAddValues::fromParsed(SmartParserService::parse(phrase, scope->clock()()),
-                                          scope->selectedDate().value());
+    const QDateTime now = scope->clock()();
+    const PhraseReading reading = SmartParserService::read(phrase, now);
+    m_values = QuickAddValues::fromReading(reading, scope->selectedDate().value());
+    m_segments = readingtext::segments(phrase, reading.spans);
+    m_repeatText =
+        reading.repeat
+            ? QStringLiteral("重复: %1，先添加第一次").arg(readingtext::repeatText(*reading.repeat))
+            : QString();
+    m_today = now.toLocalTime().date();
     emit changed();
     return true;
 }
@@ -30,21 +38,30 @@ QDateTime SmartInputModel::lastPickDay()
     return pickranges::quickInputLastDay();
 }
 
+StartEnd SmartInputModel::times() const
+{
+    return {m_values.start, m_values.end.isValid() ? std::optional(m_values.end) : std::nullopt};
+}
+
 void SmartInputModel::pickStart(const QDateTime& picked)
 {
-    setTimes(startend::withStart({m_values.start, m_values.end}, picked));
+    setTimes(startend::withStart(times(), picked));
 }
 
 void SmartInputModel::pickEnd(const QDateTime& picked)
 {
-    setTimes(
-        startend::withEnd({m_values.start, m_values.end}, picked, startend::EndPick::StartFollows));
+    setTimes(startend::withEnd(times(), picked, startend::EndPick::StartFollows));
 }
 
-void SmartInputModel::setTimes(const StartEnd& times)
+QDateTime SmartInputModel::endPickInitial() const
 {
-    m_values.start = *times.start;
-    m_values.end = *times.end;
+    return startend::endPickInitial(times(), ProviderScope::current()->clock()());
+}
+
+void SmartInputModel::setTimes(const StartEnd& next)
+{
+    m_values.start = *next.start;
+    m_values.end = *next.end;
     emit changed();
 }
 
@@ -55,14 +72,18 @@ QString SmartInputModel::confirm()
     return event.id();
 }
 
+// A day without a time has no end; its start shows the day alone.
 QString SmartInputModel::startText() const
 {
-    return QStringLiteral("开始时间: ") + startend::shortText(m_values.start);
+    return QStringLiteral("开始时间: ") +
+           readingtext::dayAndTime(m_values.start, m_values.end.isValid(), m_today);
 }
 
 QString SmartInputModel::endText() const
 {
-    return QStringLiteral("结束时间: ") + startend::shortText(m_values.end);
+    if (!m_values.end.isValid())
+        return QStringLiteral("结束时间: 无");
+    return QStringLiteral("结束时间: ") + readingtext::dayAndTime(m_values.end, true, m_today);
 }
 
 template<typename T> void SmartInputModel::assign(T& field, const T& value)

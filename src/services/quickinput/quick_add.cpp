@@ -7,18 +7,20 @@ namespace {
 constexpr qint64 kOneHourSecs = 60 * 60;
 }
 
-QuickAddValues QuickAddValues::fromParsed(const PlanEvent& parsed, const QDateTime& selectedDay)
+QuickAddValues QuickAddValues::fromReading(const PhraseReading& reading,
+                                           const QDateTime& selectedDay)
 {
-    QuickAddValues values{.title = parsed.title(),
-                          .isImportant = parsed.isImportant(),
-                          .isUrgent = parsed.isUrgent(),
-                          .location = parsed.location().value_or(QString())};
-    if (parsed.startTime()) {
-        values.start = *parsed.startTime();
-        values.end = parsed.endTime().value_or(values.start.addSecs(kOneHourSecs));
+    QuickAddValues values{.title = reading.title,
+                          .isImportant = reading.isImportant,
+                          .isUrgent = reading.isUrgent,
+                          .location = reading.location.value_or(QString())};
+    if (reading.start) {
+        values.start = *reading.start;
+        values.end = reading.end.value_or(QDateTime());
     } else {
         values.start = dayrules::day(selectedDay);
-        values.end = values.start.addSecs(kOneHourSecs);
+        values.end = values.start.addSecs(
+            reading.durationMinutes ? qint64(*reading.durationMinutes) * 60 : kOneHourSecs);
     }
     return values;
 }
@@ -27,7 +29,7 @@ PlanEvent QuickAddValues::newEvent() const
 {
     return PlanEvent({.title = title,
                       .startTime = start,
-                      .endTime = end,
+                      .endTime = end.isValid() ? std::optional(end) : std::nullopt,
                       .location = location.isEmpty() ? std::nullopt : std::optional(location),
                       .isImportant = isImportant,
                       .isUrgent = isUrgent});
@@ -47,7 +49,7 @@ std::optional<PlanEvent> eventFor(const QString& text, const QDateTime& now,
     const QString phrase = trimmed(text);
     if (phrase.isEmpty())
         return std::nullopt;
-    return QuickAddValues::fromParsed(SmartParserService::parse(phrase, now), selectedDay)
+    return QuickAddValues::fromReading(SmartParserService::read(phrase, now), selectedDay)
         .newEvent();
 }
 

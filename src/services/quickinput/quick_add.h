@@ -1,6 +1,7 @@
 #pragma once
 
 #include "models/plan_event.h"
+#include "phrase_reading.h"
 
 #include <QDateTime>
 #include <QString>
@@ -17,10 +18,11 @@ struct QuickAddValues
     bool isUrgent = false;
     QString location; // empty: the event gets no place
     QDateTime start;
-    QDateTime end;
+    QDateTime end; // invalid: none, for a day without a time
 
-    // The sheet as it opens: the parsed times, else 00:00 to 01:00 of the selected day.
-    static QuickAddValues fromParsed(const PlanEvent& parsed, const QDateTime& selectedDay);
+    // The sheet as it opens: the times read, a day read without a time as that day's midnight
+    // with no end, else the selected day from 00:00 for the length read or one hour.
+    static QuickAddValues fromReading(const PhraseReading& reading, const QDateTime& selectedDay);
 
     // A new task with these values; the title as typed, even empty.
     PlanEvent newEvent() const;

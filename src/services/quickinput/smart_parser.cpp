@@ -1,121 +1,148 @@
 #include "smart_parser.h"
 
-#include "models/day_rules.h"
+#include "phrase_cursor.h"
+#include "time_grammar.h"
+#include "time_resolution.h"
 
-#include <QRegularExpression>
-#include <QTime>
+#include <QVarLengthArray>
 
 #include <algorithm>
-#include <iterator>
-#include <optional>
 
 namespace {
 
-const QString kUrgent = QStringLiteral("紧急");
-const QString kImportant = QStringLiteral("重要");
-const QString kTomorrow = QStringLiteral("明天");
-const QString kDayAfterTomorrow = QStringLiteral("后天");
-const QString kToday = QStringLiteral("今天");
-const QString kMorning = QStringLiteral("上午");
-const QString kAfternoon = QStringLiteral("下午");
-const QString kEvening = QStringLiteral("晚上");
 const QString kUntitled = QStringLiteral("新任务");
 
-constexpr int kMinutesPerDay = 24 * 60;
-
-// The white space of the input bar's text: tab to carriage return, the space separators and the
-// line and paragraph separators, so the ideographic space (U+3000) a Chinese keyboard types counts
-// as a space. One table feeds both the time pattern and the title clean-up, so they agree.
-struct CharRange
+struct Cut
 {
-    char16_t first;
-    char16_t last;
-};
-constexpr CharRange kWhiteSpace[] = {
-    {0x0009, 0x000D}, {0x0020, 0x0020}, {0x00A0, 0x00A0}, {0x1680, 0x1680}, {0x2000, 0x200A},
-    {0x2028, 0x2029}, {0x202F, 0x202F}, {0x205F, 0x205F}, {0x3000, 0x3000}, {0xFEFF, 0xFEFF},
+    qsizetype from;
+    qsizetype to;
 };
 
-bool isWhiteSpace(QChar c)
+// The text not yet recognised, each character with its position in the typed text, so what is
+// recognised later can still be marked where it was typed.
+class Remainder
 {
-    return std::any_of(std::begin(kWhiteSpace), std::end(kWhiteSpace), [c](CharRange r) {
-        return c.unicode() >= r.first && c.unicode() <= r.last;
-    });
-}
-
-QString whiteSpaceClass()
-{
-    QString result = QStringLiteral("[");
-    for (const CharRange& r : kWhiteSpace)
-        result +=
-            QStringLiteral("\\x{%1}-\\x{%2}").arg(int(r.first), 0, 16).arg(int(r.last), 0, 16);
-    return result + u']';
-}
-
-// Digits and white space are spelled out: PCRE's \d and \s depend on its options, and full-width
-// digits must not count.
-const QRegularExpression& timePattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("(上午|下午|晚上)?") +
-                                            whiteSpaceClass() +
-                                            QStringLiteral("*([0-9]{1,2})[:点]([0-9]{2}|半)?"));
-    return pattern;
-}
-
-// A place runs to the next ASCII space only; the ideographic space stays part of it.
-const QRegularExpression& placePattern()
-{
-    static const QRegularExpression pattern(QStringLiteral("[在去]([^ ]+)"));
-    return pattern;
-}
-
-void removeFirst(QString& text, const QString& word)
-{
-    const qsizetype at = text.indexOf(word);
-    if (at >= 0)
-        text.remove(at, word.size());
-}
-
-// Removes the first clock time from text and returns it on the given day, or nothing.
-std::optional<QDateTime> takeStartTime(QString& text, QDate day)
-{
-    const QRegularExpressionMatch match = timePattern().match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-
-    int hour = match.capturedView(2).toInt();
-    const QStringView minutes = match.capturedView(3);
-    const int minute = minutes.isEmpty() ? 0 : minutes == u"半" ? 30 : minutes.toInt();
-    // The period word of the match is part of text, so one look covers both "下午3点" and
-    // 「3点 下午开会」; 「上午9点 晚上复习」 is evening too.
-    const bool afternoon = text.contains(kAfternoon) || text.contains(kEvening);
-    if (afternoon && hour < 12)
-        hour += 12;
-
-    removeFirst(text, match.captured(0));
-    if (afternoon && !match.hasCaptured(1)) {
-        removeFirst(text, kAfternoon);
-        removeFirst(text, kEvening);
+public:
+    explicit Remainder(const QString& input)
+        : m_text(input)
+    {
+        m_origin.resize(input.size());
+        for (qsizetype i = 0; i < input.size(); ++i)
+            m_origin[i] = i;
     }
-    removeFirst(text, kMorning);
-    text.remove(u'点');
-    text.remove(u':');
 
-    // Wall-clock arithmetic, so 「25点」 is 01:00 the next day and 「3:75」 is 04:15.
-    const int totalMinutes = hour * 60 + minute;
-    const int minuteOfDay = totalMinutes % kMinutesPerDay;
-    return dayrules::wallClock(day.addDays(totalMinutes / kMinutesPerDay),
-                               QTime(minuteOfDay / 60, minuteOfDay % 60));
+    const QString& text() const { return m_text; }
+
+    // Whether a word starts at i: at the start, after a space or punctuation, or where
+    // something recognised was taken out.
+    bool wordStartsAt(qsizetype i) const
+    {
+        return i == 0 || phrasechars::isBoundary(m_text[i - 1].unicode()) ||
+               m_origin[i - 1] + 1 != m_origin[i];
+    }
+
+    // Marks [from, to) as recognised, split where earlier cuts left gaps.
+    void mark(qsizetype from, qsizetype to, quint16 parts, QList<RecognisedSpan>& spans) const
+    {
+        qsizetype runStart = from;
+        for (qsizetype i = from + 1; i <= to; ++i) {
+            if (i == to || m_origin[i] != m_origin[i - 1] + 1) {
+                spans.append({m_origin[runStart], m_origin[i - 1] + 1 - m_origin[runStart], parts});
+                runStart = i;
+            }
+        }
+    }
+
+    // Takes out the cuts, which are in order and do not overlap.
+    void remove(const QList<Cut>& cuts)
+    {
+        if (cuts.isEmpty())
+            return;
+        QString text;
+        text.reserve(m_text.size());
+        QVarLengthArray<qsizetype, 64> origin;
+        qsizetype at = 0;
+        auto keep = [&](qsizetype to) {
+            text.append(QStringView(m_text).sliced(at, to - at));
+            origin.append(m_origin.constData() + at, to - at);
+        };
+        for (const Cut& cut : cuts) {
+            keep(cut.from);
+            at = cut.to;
+        }
+        keep(m_text.size());
+        m_text = std::move(text);
+        m_origin = std::move(origin);
+    }
+
+private:
+    QString m_text;
+    QVarLengthArray<qsizetype, 64> m_origin;
+};
+
+// Takes out every `word`, with a 不 right before it, and tells whether one stood without 不;
+// nothing when there is none.
+std::optional<bool> takeFlag(Remainder& rest, QStringView word, SpanPart part,
+                             QList<RecognisedSpan>& spans)
+{
+    std::optional<bool> flag;
+    QList<Cut> cuts;
+    const QString& text = rest.text();
+    for (qsizetype at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + word.size())) {
+        const bool negated = at > 0 && text[at - 1] == u'不';
+        cuts.append({negated ? at - 1 : at, at + word.size()});
+        rest.mark(cuts.last().from, cuts.last().to, quint16(part), spans);
+        flag = flag.value_or(false) || !negated;
+    }
+    rest.remove(cuts);
+    return flag;
 }
 
-std::optional<QString> takePlace(QString& text)
+QList<timegrammar::TimeExpression> readExpressions(const QString& text, QDate today)
 {
-    const QRegularExpressionMatch match = placePattern().match(text);
-    if (!match.hasMatch())
-        return std::nullopt;
-    QString place = match.captured(1);
-    removeFirst(text, match.captured(0));
-    return place;
+    QList<timegrammar::TimeExpression> expressions;
+    for (qsizetype at = 0; at < text.size();) {
+        if (!timegrammar::canStartExpression(text[at].unicode())) {
+            ++at;
+            continue;
+        }
+        const auto expression = timegrammar::readExpression(text, at, today);
+        if (!expression) {
+            ++at;
+            continue;
+        }
+        if (!expression->unreadable)
+            expressions.append(*expression);
+        at = expression->to;
+    }
+    return expressions;
+}
+
+bool startsPlace(const Remainder& rest, qsizetype i)
+{
+    const QString& text = rest.text();
+    const QChar next = text[i + 1];
+    if (text[i] == u'去')
+        return next != u' ' && next != u'年' && rest.wordStartsAt(i); // 「去年」 is last year
+    return text[i] == u'在' && next != u' ' && rest.wordStartsAt(i);
+}
+
+// 在 or 去 at the start of a word, and everything up to the next ASCII space.
+std::optional<QString> takePlace(Remainder& rest, QList<RecognisedSpan>& spans)
+{
+    const QString& text = rest.text();
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (!startsPlace(rest, i))
+            continue;
+        qsizetype end = text.indexOf(u' ', i + 1);
+        if (end < 0)
+            end = text.size();
+        QString place = text.mid(i + 1, end - i - 1);
+        rest.mark(i, end, quint16(SpanPart::Place), spans);
+        rest.remove({{i, end}});
+        return place;
+    }
+    return std::nullopt;
 }
 
 // Trims white space at both ends and turns every inner run of it into one ASCII space.
@@ -125,7 +152,7 @@ QString simplifiedTitle(const QString& text)
     result.reserve(text.size());
     bool spacePending = false;
     for (const QChar c : text) {
-        if (isWhiteSpace(c)) {
+        if (phrasechars::isSpace(c.unicode())) {
             spacePending = !result.isEmpty();
             continue;
         }
@@ -144,38 +171,48 @@ PlanEvent SmartParserService::parse(const QString& text)
     return parse(text, QDateTime::currentDateTime());
 }
 
-PlanEvent SmartParserService::parse(const QString& input, const QDateTime& now)
+PlanEvent SmartParserService::parse(const QString& text, const QDateTime& now)
 {
-    QString text = input;
+    PhraseReading reading = read(text, now);
+    return PlanEvent({.title = std::move(reading.title),
+                      .startTime = reading.start,
+                      .endTime = reading.end,
+                      .location = std::move(reading.location),
+                      .isImportant = reading.isImportant,
+                      .isUrgent = reading.isUrgent});
+}
 
-    const bool urgent = input.contains(kUrgent);
-    text.remove(kUrgent);
-    // After removing "紧急", so 「重紧急要」 is important.
-    const bool important = text.contains(kImportant);
-    text.remove(kImportant);
+PhraseReading SmartParserService::read(const QString& input, const QDateTime& now)
+{
+    PhraseReading reading;
+    Remainder rest(input);
+    reading.isUrgent = takeFlag(rest, u"紧急", SpanPart::Urgency, reading.spans).value_or(false);
+    reading.isImportant =
+        takeFlag(rest, u"重要", SpanPart::Importance, reading.spans).value_or(false);
 
-    // Calendar days rather than 24-hour steps, so "明天" is tomorrow on a daylight-saving day too.
-    QDate day = now.toLocalTime().date();
-    if (input.contains(kTomorrow)) {
-        day = day.addDays(1);
-        text.remove(kTomorrow);
-    } else if (input.contains(kDayAfterTomorrow)) {
-        day = day.addDays(2);
-        text.remove(kDayAfterTomorrow);
-    } else {
-        // Today is the day anyway; the word is no part of the title.
-        text.remove(kToday);
+    const QList<timegrammar::TimeExpression> expressions =
+        readExpressions(rest.text(), now.toLocalTime().date());
+    const timeresolution::Resolved times = timeresolution::resolve(expressions, now);
+    QList<Cut> cuts;
+    for (qsizetype i = 0; i < expressions.size(); ++i) {
+        if (!times.used[i])
+            continue;
+        const timegrammar::TimeExpression& e = expressions[i];
+        cuts.append({e.from, e.to});
+        rest.mark(e.from, e.to, e.parts, reading.spans);
     }
+    rest.remove(cuts);
+    reading.start = times.start;
+    reading.end = times.end;
+    reading.dayOnly = times.dayOnly;
+    reading.durationMinutes = times.durationMinutes;
+    reading.repeat = times.repeat;
 
-    PlanEvent::Init init;
-    init.startTime = takeStartTime(text, day);
-    if (init.startTime)
-        init.endTime = init.startTime->addSecs(60 * 60);
-    init.location = takePlace(text);
-    init.title = simplifiedTitle(text);
-    if (init.title.isEmpty())
-        init.title = kUntitled;
-    init.isImportant = important;
-    init.isUrgent = urgent;
-    return PlanEvent(std::move(init));
+    reading.location = takePlace(rest, reading.spans);
+    reading.title = simplifiedTitle(rest.text());
+    if (reading.title.isEmpty())
+        reading.title = kUntitled;
+    std::sort(reading.spans.begin(), reading.spans.end(),
+              [](const RecognisedSpan& a, const RecognisedSpan& b) { return a.from < b.from; });
+    return reading;
 }

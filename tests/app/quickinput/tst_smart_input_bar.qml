@@ -81,9 +81,18 @@ Item {
             compare(field(sheet, "titleField").text, "开会")
             verify(field(sheet, "urgentBox").checked)
             verify(!field(sheet, "importantBox").checked)
-            compare(field(sheet, "startRow").text, "开始时间: 03-11 15:00")
-            compare(field(sheet, "endRow").text, "结束时间: 03-11 16:00")
+            compare(field(sheet, "startRow").text, "开始时间: 3月11日 周二 15:00")
+            compare(field(sheet, "endRow").text, "结束时间: 3月11日 周二 16:00")
             compare(bar.entry.text, "明天下午3点 开会 紧急")
+            // The words read are marked in the typed text.
+            const row = field(sheet, "readingRow")
+            const marked = []
+            for (let i = 0; i < row.children.length; ++i) {
+                const piece = row.children[i]
+                if (piece.recognised === true)
+                    marked.push(piece.children[0].text)
+            }
+            compare(marked, ["明天下午3点", "紧急"])
         }
 
         function test_sendButtonSubmitsWithoutATimeOnTheSelectedDay() {
@@ -92,8 +101,8 @@ Item {
             typeInto(bar, "买菜 在超市")
             mouseClick(bar.sendButton)
             tryVerify(() => bar.sheet !== null && bar.sheet.opened)
-            compare(field(bar.sheet, "startRow").text, "开始时间: 03-14 00:00")
-            compare(field(bar.sheet, "endRow").text, "结束时间: 03-14 01:00")
+            compare(field(bar.sheet, "startRow").text, "开始时间: 3月14日 周五 00:00")
+            compare(field(bar.sheet, "endRow").text, "结束时间: 3月14日 周五 01:00")
             compare(field(bar.sheet, "locationField").text, "超市")
         }
 
@@ -111,8 +120,8 @@ Item {
             timePicker.hourTumbler.currentIndex = 9
             timePicker.minuteTumbler.currentIndex = 30
             mouseClick(findChild(timePicker.footer, "acceptButton"))
-            tryCompare(field(sheet, "startRow"), "text", "开始时间: 03-20 09:30")
-            compare(field(sheet, "endRow").text, "结束时间: 03-20 10:30")
+            tryCompare(field(sheet, "startRow"), "text", "开始时间: 3月20日 周四 09:30")
+            compare(field(sheet, "endRow").text, "结束时间: 3月20日 周四 10:30")
         }
 
         function test_cancellingAPickChangesNothing() {
@@ -125,7 +134,7 @@ Item {
             tryVerify(() => !datePicker.visible)
             verify(!sheet.picker.timePicker.visible)
             verify(sheet.opened)
-            compare(field(sheet, "endRow").text, "结束时间: 03-11 16:00")
+            compare(field(sheet, "endRow").text, "结束时间: 3月11日 周二 16:00")
         }
 
         function test_confirmAddsTheEventAndClearsTheBar() {

@@ -60,6 +60,13 @@ private slots:
         QTest::newRow("nothing left")
             << "紧急重要"
             << "新任务" << true << true << "" << at(3, 14, 0) << at(3, 14, 1);
+        // A day read without a time is that day's task: its midnight and no end.
+        QTest::newRow("day without a time")
+            << "明天 开会"
+            << "开会" << false << false << "" << at(3, 11, 0) << QDateTime();
+        QTest::newRow("length without a time")
+            << "冥想半小时"
+            << "冥想" << false << false << "" << at(3, 14, 0) << at(3, 14, 0, 30);
     }
 
     void opensWithParsedValues()
@@ -97,12 +104,72 @@ private slots:
         QVERIFY(!quickadd::eventFor(text, kNow, kSelectedDay));
     }
 
-    void showsTimesAndPickRange()
+    void showsWhatWasRead_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("startText");
+        QTest::addColumn<QString>("endText");
+        QTest::addColumn<QString>("repeatText");
+
+        QTest::newRow("time tomorrow") << "明天下午3点 开会"
+                                       << "开始时间: 3月11日 周二 15:00"
+                                       << "结束时间: 3月11日 周二 16:00"
+                                       << "";
+        QTest::newRow("range over midnight") << "周五晚上10点到2点 通宵"
+                                             << "开始时间: 3月14日 周五 22:00"
+                                             << "结束时间: 3月15日 周六 02:00"
+                                             << "";
+        QTest::newRow("another year, no time") << "2027年1月3日 续约"
+                                               << "开始时间: 2027年1月3日 周日"
+                                               << "结束时间: 无"
+                                               << "";
+        QTest::newRow("weekly") << "每周一上午9点 例会"
+                                << "开始时间: 3月17日 周一 09:00"
+                                << "结束时间: 3月17日 周一 10:00"
+                                << "重复: 每周一，先添加第一次";
+        QTest::newRow("workdays") << "工作日 打卡"
+                                  << "开始时间: 3月10日 周一"
+                                  << "结束时间: 无"
+                                  << "重复: 工作日，先添加第一次";
+        QTest::newRow("monthly") << "每月1号 交房租"
+                                 << "开始时间: 4月1日 周二"
+                                 << "结束时间: 无"
+                                 << "重复: 每月1日，先添加第一次";
+    }
+
+    void showsWhatWasRead()
+    {
+        QFETCH(QString, text);
+        SmartInputModel model;
+        QVERIFY(model.open(text));
+        QTEST(model.startText(), "startText");
+        QTEST(model.endText(), "endText");
+        QTEST(model.repeatText(), "repeatText");
+    }
+
+    void anUnopenedSheetShowsNoTimes()
+    {
+        SmartInputModel model;
+        QCOMPARE(model.startText(), QStringLiteral("开始时间: "));
+        QCOMPARE(model.endText(), QStringLiteral("结束时间: 无"));
+    }
+
+    void marksTheRecognisedWords()
+    {
+        SmartInputModel model;
+        QVERIFY(model.open(QStringLiteral(" 明天下午3点 开会 紧急 ")));
+        const QVariantList expected = {
+            QVariantMap{{"text", "明天下午3点"}, {"recognised", true}},
+            QVariantMap{{"text", " 开会 "}, {"recognised", false}},
+            QVariantMap{{"text", "紧急"}, {"recognised", true}},
+        };
+        QCOMPARE(model.segments(), expected);
+    }
+
+    void pickRange()
     {
         SmartInputModel model;
         QVERIFY(model.open(QStringLiteral("明天下午3点 开会")));
-        QCOMPARE(model.startText(), QStringLiteral("开始时间: 03-11 15:00"));
-        QCOMPARE(model.endText(), QStringLiteral("结束时间: 03-11 16:00"));
         QCOMPARE(model.firstPickDay(), at(3, 10, 0));
         QCOMPARE(SmartInputModel::lastPickDay(), QDateTime(QDate(2100, 1, 1), QTime(0, 0)));
     }
@@ -142,6 +209,51 @@ private slots:
             model.pickEnd(picked);
         QTEST(model.start(), "start");
         QTEST(model.end(), "end");
+    }
+
+    // The sheet opens on 03-11 with no end.
+    void picksOnADayWithoutATime_data()
+    {
+        QTest::addColumn<bool>("pickingStart");
+        QTest::addColumn<QDateTime>("picked");
+        QTest::addColumn<QDateTime>("start");
+        QTest::addColumn<QDateTime>("end");
+
+        QTest::newRow("a start gives an end an hour later")
+            << true << at(3, 11, 9) << at(3, 11, 9) << at(3, 11, 10);
+        QTest::newRow("an end keeps the day's start")
+            << false << at(3, 11, 18) << at(3, 11, 0) << at(3, 11, 18);
+    }
+
+    void picksOnADayWithoutATime()
+    {
+        QFETCH(bool, pickingStart);
+        QFETCH(QDateTime, picked);
+        SmartInputModel model;
+        QVERIFY(model.open(QStringLiteral("明天 开会")));
+        QCOMPARE(model.endPickInitial(), at(3, 11, 1));
+        if (pickingStart)
+            model.pickStart(picked);
+        else
+            model.pickEnd(picked);
+        QTEST(model.start(), "start");
+        QTEST(model.end(), "end");
+    }
+
+    void confirmingADayWithoutATimeStoresNoEnd()
+    {
+        SmartInputModel model;
+        QVERIFY(model.open(QStringLiteral("明天 开会")));
+        PlanEventsNotifier& store = m_app->scope().planEvents();
+        QSignalSpy published(&store, &PlanEventsNotifier::stateChanged);
+        const QString id = model.confirm();
+        QVERIFY(published.wait());
+        const auto event = store.find(id);
+        QVERIFY(event);
+        QCOMPARE(event->startTime(), std::optional(at(3, 11, 0)));
+        QVERIFY(!event->endTime());
+        QCOMPARE(event->endTime(),
+                 quickadd::eventFor(QStringLiteral("明天 开会"), kNow, kSelectedDay)->endTime());
     }
 
     void confirmAddsTheEditedTask()
